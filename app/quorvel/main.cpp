@@ -1,0 +1,7 @@
+#include "CSplitterApp.h"
+
+int main(int argc, char *argv[])
+{
+    CSplitterApp app(argc, argv);
+    return app.Run();
+}

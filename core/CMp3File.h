@@ -1,0 +1,56 @@
+#pragma once
+// The open MP3 file: its descriptor, the audio start behind leading ID3v2 tags, the frame index
+// (one CMp3Frame per frame found), the scan cursor, a decoder instance for levels and, on
+// demand, the reader of its ID3v1 block. It does not play, paint or write anything.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMp3Decoder.h"
+#include "CMp3Frame.h"
+
+class CId3v1Tag;
+
+class CMp3File final {
+public:
+    explicit CMp3File(const std::string &path); // never fails; an unopenable file has Fd() == -1
+    ~CMp3File();
+    CMp3File(const CMp3File &) = delete;
+    CMp3File &operator=(const CMp3File &) = delete;
+
+    int Count() const { return static_cast<int>(m_frames.size()); }
+    CMp3Frame *Frame(int i) const; // none when out of range
+    int AddFrame(const CMp3Frame &cursor);
+    void ClearFrames();
+    CMp3Frame &Cursor() { return *m_cursor; }
+    const std::string &FileName() const { return m_path; }
+    CId3v1Tag *Id3v1Tag(); // none when the file has no ID3v1 block
+    // Writes "%d:%d:%d(fr=%d)" for frame n; returns the characters written (0 for no frames).
+    int FormatFrameTime(int n, std::string &text);
+
+    // Builds the frame index from the audio start (the whole scan).
+    void Scan();
+    // Computes the level of every `step`-th frame (0, step, 2*step, ...). `progress(i)` is called
+    // before frame i is measured; returning false stops early. Kept levels are not recomputed.
+    void PrecomputeLevels(int step, const std::function<bool(int)> &progress = {});
+
+    int Fd() const { return m_fd; }
+    int64_t AudioStart() const { return m_audioStart; }
+    int64_t FileSize() const { return m_fileSize; }
+    // Positioned read of up to `size` bytes at `offset`; returns the bytes delivered (0 on error).
+    int ReadAt(int64_t offset, uint8_t *buffer, int size) const;
+    CMp3Decoder &Decoder() { return m_decoder; }
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    int64_t m_audioStart = 0;
+    int64_t m_fileSize = 0;
+    std::unique_ptr<CId3v1Tag> m_id3v1;
+    std::unique_ptr<CMp3Frame> m_cursor;
+    std::vector<std::unique_ptr<CMp3Frame>> m_frames;
+    CMp3Decoder m_decoder;
+};

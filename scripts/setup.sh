@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need (only the missing ones).
+set -euo pipefail
+PKGS="qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libmpg123-dev cmake g++ pkg-config
+ fonts-wqy-microhei xvfb xauth imagemagick pulseaudio pulseaudio-utils gstreamer1.0-plugins-good
+ sox lame mpg123 clang libclang-rt-14-dev"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update -q || true
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $missing
+fi
