@@ -8,7 +8,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUORVEL
   -DQUORVEL_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_all
 for t in build-fuzz/fuzz/*/fuzz_*; do
-  [ -x "$t" ] || continue
+  [ -f "$t" ] && [ -x "$t" ] || continue
   name=$(basename "$t"); corpus=build-fuzz/corpus/$name; mkdir -p "$corpus"
   seeds=fuzz/$(basename "$(dirname "$t")")/seeds
   echo "== $name for ${SECS}s"

@@ -1,0 +1,122 @@
+#pragma once
+// The persistent settings of Quorvel: default output folder, two save choices, seven waveform
+// colours, the quick-load switch and the recent-files list, read when the store is made and
+// written back by Save() and on destruction. It shows nothing and reports no failures.
+#include <QColor>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+class QSettings;
+
+class CSettingsStore final {
+public:
+    // The seven colours, in the order they are read and written.
+    enum ColorRole {
+        Background = 0,
+        CutPointer,
+        SelectedLine,
+        GridLine,
+        FrameLine,
+        TitleBackground,
+        PositionText,
+        ColorRoleCount
+    };
+
+    static constexpr int kMaxRecentFiles = 10;
+    // Longest text accepted for DefaultFolder and recent entries, in UTF-8 bytes (a terminating
+    // zero makes it 260).
+    static constexpr int kMaxPathBytes = 259;
+
+    // Reads the settings. An empty `settingsFile` means the user's own settings (QSettings in
+    // native format, organisation "Belmora Software", application "Quorvel"); otherwise the
+    // INI-format file at that path is used (tests point it at a temporary folder).
+    explicit CSettingsStore(const QString &settingsFile = QString());
+    // Saves everything, like Save().
+    ~CSettingsStore();
+
+    CSettingsStore(const CSettingsStore &) = delete;
+    CSettingsStore &operator=(const CSettingsStore &) = delete;
+
+    // Writes all eleven values and the recent list ("Recent List" group, entries "0", "1", ...,
+    // oldest first). Write failures are not reported.
+    void Save();
+
+    // Path of the backing file (or registry path) the store reads and writes.
+    QString FileName() const;
+
+    // DefaultFolder: default output folder of the save wizard.
+    QString DefaultFolder() const { return m_defaultFolder; }
+    void SetDefaultFolder(const QString &folder) { m_defaultFolder = folder; }
+
+    // SaveType: 0 save to the default folder, 1 choose a folder every time.
+    int SaveType() const { return m_saveType; }
+    void SetSaveType(int type) { m_saveType = type; }
+
+    // ID3SaveType: 0 tag typed per segment, 1 copy of the source's ID3v1 tag, 2 no tag.
+    // Other numbers are kept as read.
+    int ID3SaveType() const { return m_id3SaveType; }
+    void SetID3SaveType(int type) { m_id3SaveType = type; }
+
+    // QuickLoad: skip computing the waveform levels while a file loads.
+    bool QuickLoad() const { return m_quickLoad; }
+    void SetQuickLoad(bool on) { m_quickLoad = on; }
+
+    // Colours as stored: 32-bit values in the layout 0x00BBGGRR (red in the lowest byte).
+    uint32_t ColorValue(ColorRole role) const;
+    void SetColorValue(ColorRole role, uint32_t value);
+    // The same colours as QColor (the top byte of the stored value is ignored / written 0).
+    QColor Color(ColorRole role) const { return ToQColor(ColorValue(role)); }
+    void SetColor(ColorRole role, const QColor &color) { SetColorValue(role, FromQColor(color)); }
+
+    // Named accessors of the seven colours (QColor).
+    QColor BackgroundColor() const { return Color(Background); }
+    void SetBackgroundColor(const QColor &c) { SetColor(Background, c); }
+    QColor CutPointerColor() const { return Color(CutPointer); }
+    void SetCutPointerColor(const QColor &c) { SetColor(CutPointer, c); }
+    QColor SelectedLineColor() const { return Color(SelectedLine); }
+    void SetSelectedLineColor(const QColor &c) { SetColor(SelectedLine, c); }
+    QColor GridLineColor() const { return Color(GridLine); }
+    void SetGridLineColor(const QColor &c) { SetColor(GridLine, c); }
+    QColor FrameLineColor() const { return Color(FrameLine); }
+    void SetFrameLineColor(const QColor &c) { SetColor(FrameLine, c); }
+    QColor TitleBackgroundColor() const { return Color(TitleBackground); }
+    void SetTitleBackgroundColor(const QColor &c) { SetColor(TitleBackground, c); }
+    QColor PositionTextColor() const { return Color(PositionText); }
+    void SetPositionTextColor(const QColor &c) { SetColor(PositionText, c); }
+
+    // The recent files, oldest first.
+    QStringList RecentFiles() const { return m_recentFiles; }
+    // Removes every entry equal to `path` (case-sensitive), appends it, and drops the oldest
+    // entry while the list holds more than ten.
+    void AddRecentFile(const QString &path);
+
+    // Built-in colour schemes: 0 "默认", 1 "红". Any other index is named "<无效>".
+    static int ColorSchemeCount();
+    static QString ColorSchemeName(int index);
+    // Sets the background to black and the other six colours of the scheme; an unknown index
+    // changes nothing.
+    void ApplyColorScheme(int index);
+
+    // 0x00BBGGRR <-> QColor.
+    static QColor ToQColor(uint32_t bgr);
+    static uint32_t FromQColor(const QColor &color);
+
+    // Name of the stored value of a colour, e.g. "GridLineColor".
+    static QString ColorValueName(ColorRole role);
+
+private:
+    void Load();
+    void ResetToDefaults();
+    void ReadRecentList();
+
+    std::unique_ptr<QSettings> m_settings;
+    QString m_defaultFolder;
+    int m_saveType = 0;
+    int m_id3SaveType = 0;
+    uint32_t m_colors[ColorRoleCount] = {};
+    bool m_quickLoad = false;
+    QStringList m_recentFiles;
+};
