@@ -1,0 +1,19 @@
+#pragma once
+// The commands of quorvel-bench: one function per command, each in its own Cmd*.cpp, listed in
+// the table of main.cpp. A command gets its arguments (without the command name), prints its
+// results as key=value lines on stdout and returns the process exit code.
+
+#include <string>
+#include <vector>
+
+using BenchArgs = std::vector<std::string>;
+
+struct BenchCommand {
+    const char *name;
+    const char *usage; // arguments, for the help text
+    int (*run)(const BenchArgs &args);
+};
+
+int CmdIndex(const BenchArgs &args);
+int CmdLevels(const BenchArgs &args);
+int CmdWav(const BenchArgs &args);

@@ -1,0 +1,38 @@
+// quorvel-bench: runs one command over the core and prints key=value lines.
+
+#include "BenchCommands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const BenchCommand kCommands[] = {
+    {"index", "FILE", CmdIndex},
+    {"levels", "FILE", CmdLevels},
+    {"wav", "FILE OUT", CmdWav},
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: quorvel-bench COMMAND ARGS...\n");
+    for (const BenchCommand &c : kCommands)
+        std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv); // event loop and thread services for the tasks
+    if (argc < 2)
+        return Usage();
+    for (const BenchCommand &c : kCommands) {
+        if (std::strcmp(argv[1], c.name) == 0)
+            return c.run(BenchArgs(argv + 2, argv + argc));
+    }
+    return Usage();
+}

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Benchmarks Quorvel's core against peer tools on a generated 128 kbit/s 44.1 kHz stereo MP3
+# (60 minutes, or 10 with --quick) and prints median times and ratios (ours / peer, lower is
+# better), ending with one "ratio NAME VALUE target TARGET" line per comparison. Then it runs the
+# other benchmark scripts of this folder (bench/tamsor.sh first), passing --quick through.
+# Environment: BENCH_FILE (use this MP3 instead), BENCH_RUNS (runs per median, default 5),
+# BUILD_DIR (Release build folder, default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+QUICK=""
+MINUTES=60
+for arg in "$@"; do
+  case "$arg" in
+    --quick) QUICK=--quick; MINUTES=10 ;;
+    *) echo "usage: bench/run.sh [--quick]" >&2; exit 2 ;;
+  esac
+done
+RUNS=${BENCH_RUNS:-5}
+BUILD_DIR=${BUILD_DIR:-build}
+DATA=bench/data
+mkdir -p "$DATA"
+
+for tool in sox lame mpg123 cmake; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (bash scripts/setup.sh)" >&2; exit 1; }
+done
+
+# The input: generated once and kept in bench/data (ignored by git).
+FILE=${BENCH_FILE:-$DATA/bench_${MINUTES}min_128k_44k_stereo.mp3}
+if [ ! -s "$FILE" ]; then
+  echo "== generating $FILE ($MINUTES minutes, sox + lame)"
+  # A sweep on the left, pink noise on the right, with tremolo, so that frames differ as in
+  # music. The piped WAV header cannot carry the length (-V1 keeps sox quiet about it); lame
+  # reads to the end of the pipe.
+  sox -V1 -R -D -n -r 44100 -c 2 -b 16 -t wav - synth $((MINUTES * 60)) sine 110-1760 pinknoise \
+      tremolo 3 60 vol 0.5 \
+    | lame --quiet --cbr -b 128 \
+      --add-id3v2 --tt "Quorvel bench" - "$FILE.part"
+  mv "$FILE.part" "$FILE"
+fi
+export BENCH_FILE=$FILE
+
+# A Release build of the driver (configured on first use).
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$BUILD_DIR/CMakeCache.txt"; then
+  echo "bench: $BUILD_DIR is not a Release build; set BUILD_DIR to a Release build folder" >&2
+  exit 1
+fi
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target quorvel-bench >/dev/null
+BENCH="$BUILD_DIR/bench/quorvel/quorvel-bench"
+
+OUT=$(mktemp -d "$DATA/out.XXXXXX")
+trap 'rm -rf "$OUT"' EXIT
+
+# elapsed CMD: wall time of one run of the shell command CMD, in nanoseconds.
+elapsed() {
+  local t0 t1
+  t0=$(date +%s%N)
+  eval "$1" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo $(( t1 - t0 ))
+}
+# median: the median of the numbers on stdin (nanoseconds), printed in seconds.
+median() {
+  sort -n | awk '{ a[NR] = $1 } END {
+    m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f\n", m / 1e9 }'
+}
+
+echo "== $(basename "$FILE"): $(stat -c %s "$FILE") bytes, $RUNS runs per median, warm cache"
+"$BENCH" index "$FILE" | tr '\n' ' '; echo
+"$BENCH" levels "$FILE" | tr '\n' ' '; echo
+
+declare -a LINES=()
+# compare NAME TARGET "OUR CMD" "PEER CMD": one warm-up run of each, then RUNS rounds that run
+# both in turn, so that both sides meet the same load on a shared machine.
+compare() {
+  local name=$1 target=$2 ours peer ratio a=() b=()
+  eval "$3" >/dev/null 2>&1; eval "$4" >/dev/null 2>&1
+  for _ in $(seq "$RUNS"); do
+    a+=("$(elapsed "$3")")
+    b+=("$(elapsed "$4")")
+  done
+  ours=$(printf '%s\n' "${a[@]}" | median)
+  peer=$(printf '%s\n' "${b[@]}" | median)
+  ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+  printf '%-8s ours %8.3f s   peer %8.3f s   ratio %5s   target %s   (%s | %s)\n' \
+    "$name" "$ours" "$peer" "$ratio" "$target" "$3" "$4"
+  LINES+=("ratio $name $ratio target $target")
+}
+
+compare index 2 "$BENCH index '$FILE'" "cat '$FILE' >/dev/null"
+compare levels 0.5 "$BENCH levels '$FILE'" "mpg123 -q -t '$FILE'"
+compare wav 1.2 "$BENCH wav '$FILE' '$OUT/ours.wav'" "mpg123 -q -w '$OUT/peer.wav' '$FILE'"
+echo "== nproc $(nproc), $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1), $(date -u '+%Y-%m-%d %H:%M UTC')"
+printf '%s\n' "${LINES[@]}"
+
+# The other parts' benchmarks, if present.
+parts=()
+[ -f bench/tamsor.sh ] && parts+=(bench/tamsor.sh)
+for s in bench/*.sh; do
+  case "$s" in bench/run.sh|bench/tamsor.sh) ;; *) [ -f "$s" ] && parts+=("$s") ;; esac
+done
+status=0
+for s in "${parts[@]}"; do
+  echo "== $s $QUICK"
+  bash "$s" $QUICK || status=1
+done
+exit $status
