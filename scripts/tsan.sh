@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Builds with ThreadSanitizer and runs the tests labelled "tsan" (the threaded code).
+# Builds the tests labelled "tsan" (the threaded code) with ThreadSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=build-tsan BUILD_TYPE=Debug CMAKE_ARGS="-DQUORVEL_SANITIZE=thread" \
-  TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/scripts/tsan.supp" CTEST_ARGS="-L tsan" \
-  bash scripts/test.sh
+bash scripts/setup.sh
+B=build-tsan
+cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=thread >/dev/null
+targets=$(ctest --test-dir "$B" -L tsan -N | sed -n 's/^ *Test *#[0-9]*: *//p')
+[ -n "$targets" ] || { echo "no tests labelled tsan"; exit 0; }
+cmake --build "$B" -j"$(nproc)" --target $targets
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
+bash scripts/with-pulse.sh ctest --test-dir "$B" -L tsan --output-on-failure
