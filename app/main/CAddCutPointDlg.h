@@ -1,0 +1,40 @@
+#pragma once
+// The dialog "增加分割点" (155): one cut point at a typed frame, or the file divided into a typed
+// number of equal parts. It only collects the request; the caller applies it to the cut points.
+#include "CAddCutPointRequest.h"
+
+#include <QDialog>
+
+class CMp3File;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+class CAddCutPointDlg final : public QDialog {
+    Q_OBJECT
+public:
+    // `file` (not owned) gives the frame range shown next to the frame field; may be null.
+    explicit CAddCutPointDlg(CMp3File *file, QWidget *parent = nullptr);
+
+    // The values read on OK.
+    const CAddCutPointRequest &Request() const { return m_request; }
+
+    void accept() override;
+
+private:
+    void SetMode(int mode);
+    void UpdateEnabling();
+
+    CMp3File *m_file;
+    CAddCutPointRequest m_request;
+    QRadioButton *m_frameMode;
+    QRadioButton *m_partsMode;
+    QLabel *m_frameLabel;
+    QLineEdit *m_frameEdit;
+    QLabel *m_rangeLabel;
+    QLabel *m_partsLabel;
+    QLineEdit *m_partsEdit;
+    QLabel *m_partsUnit;
+    QCheckBox *m_clearOld;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// What the add-cut-points dialog hands back (one point at a frame, or equal parts with an
+// optional clear) and how it changes a cut point list. It owns no list and shows nothing.
+#include <QtGlobal>
+
+class CCutPointList;
+
+class CAddCutPointRequest final {
+public:
+    enum Mode { AtFrame = 0, EqualParts = 1 };
+
+    int mode = AtFrame;
+    int frame = 0; // typed frame number, any value
+    int parts = 0; // typed number of parts, any value
+    bool clearOld = false;
+
+    // The typed frame truncated toward zero to a multiple of 5, the waveform's granularity.
+    static int RoundedFrame(int frame) { return frame / 5 * 5; }
+
+    // Applies the request to `list` of a file with `frameCount` frames: inserts the rounded
+    // frame, or clears (when asked) and inserts the equal parts. Returns false, leaving the list
+    // as it was, when the new points do not fit.
+    bool ApplyTo(CCutPointList &list, int frameCount) const;
+};

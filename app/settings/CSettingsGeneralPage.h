@@ -1,0 +1,40 @@
+#pragma once
+// The page "常规" of the settings sheet: output folder with its two save choices, the ID3 tag
+// policy and quick loading. It works on its own copy of the values; the sheet hands them to
+// CSettingsCommit after OK.
+#include "CSettingsCommit.h"
+
+#include <QWidget>
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class CSettingsGeneralPage final : public QWidget {
+    Q_OBJECT
+public:
+    explicit CSettingsGeneralPage(const CSettingsCommit::GeneralValues &values,
+                                  QWidget *parent = nullptr);
+
+    // The page's values as last read from its controls.
+    const CSettingsCommit::GeneralValues &Values() const { return m_values; }
+    // Reads the folder edit and the quick-load box into the page (on leaving it and on OK).
+    void ReadControls();
+
+private:
+    // Checks the radio buttons of the values, enables the folder controls for save type 0 and
+    // puts the page's folder and quick-load state back into their controls.
+    void ShowValues();
+    void OnSaveTypeClicked(int type);
+    void OnBrowse();
+
+    CSettingsCommit::GeneralValues m_values;
+    QButtonGroup *m_saveTypeGroup;
+    QButtonGroup *m_id3Group;
+    QLabel *m_folderLabel;
+    QLineEdit *m_folderEdit;
+    QPushButton *m_browseButton;
+    QCheckBox *m_quickLoad;
+};
