@@ -1,0 +1,105 @@
+#include "CCutRange.h"
+
+#include "BatchTexts.h"
+#include "CBatchSink.h"
+#include "CFileHandle.h"
+#include "CFileTools.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+void Fail(CBatchSink &sink, const char *text)
+{
+    sink.Report({ text, BatchTexts::CaptionError, BatchIcon::Error, false });
+}
+
+} // namespace
+
+void CCutRange::Offsets(uint64_t size, uint32_t start, uint32_t end, uint32_t duration,
+                        uint64_t &offset, int64_t &length)
+{
+    const double s = double(size);
+    offset = uint64_t(std::trunc(s * (start * 0.01) / (duration * 0.01)));
+    // The difference is signed: an end before the start gives a negative length.
+    const int64_t span = int64_t(end) - int64_t(start);
+    length = int64_t(std::trunc(s * double(span) / double(duration)));
+}
+
+std::string CCutRange::OutputPath(const std::string &folder, const std::string &sourcePath)
+{
+    std::string f = folder;
+    if (!f.empty() && f.back() != '/')
+        f += '/';
+    return f + "Cut_" + CFileTools::FileName(sourcePath);
+}
+
+bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
+{
+    if (request.outputFolder.empty()) {
+        Fail(sink, BatchTexts::OutputFolderEmpty);
+        return false;
+    }
+    CFileHandle source;
+    if (!source.OpenRead(request.sourcePath)) {
+        Fail(sink, BatchTexts::SourceReadError);
+        return false;
+    }
+    // No frame was found, so there is no time to take a proportion of.
+    if (request.duration == 0) {
+        Fail(sink, BatchTexts::CutNoDuration);
+        return false;
+    }
+    const std::string folder = CFileTools::EnsureFolder(request.outputFolder);
+    sink.SetRange(0, 1);
+    sink.SetPosition(0);
+
+    uint64_t skip = 0;
+    int64_t length = 0;
+    Offsets(request.sourceSize, request.start, request.end, request.duration, skip, length);
+    // A negative length reads as unlimited: the cut runs to the end of the source.
+    const uint64_t limit = length < 0 ? std::numeric_limits<uint64_t>::max() : uint64_t(length);
+
+    const std::string outPath = OutputPath(folder, request.sourcePath);
+    if (CFileTools::SameFile(outPath, request.sourcePath)) {
+        Fail(sink, BatchTexts::CutOverSource);
+        return false;
+    }
+    CFileHandle out;
+    if (!out.Create(outPath)) {
+        Fail(sink, BatchTexts::CutTargetError);
+        return false;
+    }
+
+    // One loop of 1024-byte reads: a block is skipped while the skipped total is below B and
+    // written otherwise; it ends at a zero-byte read or once L bytes are written, tested after
+    // every block (so end = start writes nothing when B > 0 and one block when B = 0).
+    char block[kBlock];
+    uint64_t skipped = 0;
+    uint64_t written = 0;
+    do {
+        const int64_t n = source.Read(block, sizeof block);
+        if (n < 0) {
+            Fail(sink, BatchTexts::ReadError);
+            return false;
+        }
+        if (n == 0)
+            break;
+        if (skipped < skip) {
+            skipped += uint64_t(n);
+        } else {
+            if (!out.Write(block, size_t(n))) {
+                Fail(sink, BatchTexts::WriteError);
+                return false;
+            }
+            written += uint64_t(n);
+        }
+    } while (written < limit);
+
+    out.Close();
+    source.Close();
+    sink.SetPosition(1);
+    sink.Report({ BatchTexts::CutDone, BatchTexts::CaptionDone, BatchIcon::Information, false });
+    return true;
+}

@@ -1,0 +1,143 @@
+#include "CBatchCutterDlg.h"
+
+#include "BatchTexts.h"
+#include "CAboutPictureDlg.h"
+#include "CCutRangePage.h"
+#include "CDialogUnits.h"
+#include "CDonationDlg.h"
+#include "CMergePage.h"
+#include "CPageSink.h"
+#include "CPageTabCtrl.h"
+#include "CSplitByTimePage.h"
+#include "CSplitBySizePage.h"
+#include "CTamsorPicture.h"
+#include "CWelcomeDlg.h"
+#include "resource.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPushButton>
+#include <QUrl>
+
+CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QString::number(IDD_BATCHCUTTER_DIALOG));
+    setWindowTitle(QStringLiteral("Batch Quorvel(Dravonel)"));
+    setWindowIcon(CTamsorPicture::ProgramIcon());
+    setFixedSize(CDialogUnits::Size(454, 350));
+
+    m_tabs = new CPageTabCtrl(this);
+    CDialogUnits::Place(m_tabs, IDC_MAIN_TAB, 7, 7, 391, 336);
+    m_cutRange = new CCutRangePage;
+    m_splitBySize = new CSplitBySizePage;
+    m_splitByTime = new CSplitByTimePage;
+    m_merge = new CMergePage;
+    m_tabs->AddPage(QStringLiteral("  按帧数切割"), IDD_CUT_RANGE_PAGE, m_cutRange);
+    m_tabs->AddPage(QStringLiteral("  按大小切割"), IDD_SPLIT_BY_SIZE_PAGE, m_splitBySize);
+    m_tabs->AddPage(QStringLiteral("  按时间切割"), IDD_SPLIT_BY_TIME_PAGE, m_splitByTime);
+    m_tabs->AddPage(QStringLiteral("  合并文件"), IDD_MERGE_PAGE, m_merge);
+    m_tabs->CreatePages();
+    connect(m_tabs, &QTabWidget::currentChanged, this, &CBatchCutterDlg::OnPageChanged);
+
+    const auto button = [this](const QString &text, int id, int y) {
+        auto *b = new QPushButton(text, this);
+        CDialogUnits::Place(b, id, 408, y, 39, 14);
+        b->setAutoDefault(false);
+        return b;
+    };
+    connect(button(QStringLiteral("捐助"), IDC_MAIN_DONATE, 233), &QPushButton::clicked, this,
+            &CBatchCutterDlg::OnDonate);
+    connect(button(QStringLiteral("帮助"), IDC_MAIN_HELP, 260), &QPushButton::clicked, this,
+            &CBatchCutterDlg::OnHelp);
+    connect(button(QStringLiteral("关于"), IDC_MAIN_ABOUT, 287), &QPushButton::clicked, this,
+            &CBatchCutterDlg::OnAbout);
+    connect(button(QStringLiteral("退出"), IDC_MAIN_EXIT, 314), &QPushButton::clicked, this,
+            &CBatchCutterDlg::OnExit);
+
+    // Desktops here have no system menu to append to: the About item is the dialog's context
+    // menu (a right click on the dialog's background).
+    m_aboutAction = new QAction(QStringLiteral("关于 Tamsor(&A)..."), this);
+    m_aboutAction->setObjectName(QString::number(IDM_ABOUTBOX));
+    connect(m_aboutAction, &QAction::triggered, this, &CBatchCutterDlg::OnAbout);
+    addAction(m_aboutAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    OnPageChanged(0);
+}
+
+bool CBatchCutterDlg::ShowWelcome()
+{
+    CWelcomeDlg welcome(this);
+    // The main dialog is not on screen yet: centre the picture on the screen instead.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        welcome.move(screen->availableGeometry().center() - welcome.rect().center());
+    welcome.exec();
+    return !welcome.ExitChosen();
+}
+
+QString CBatchCutterDlg::HelpFile()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tamsor-help/index.html"));
+}
+
+void CBatchCutterDlg::OnPageChanged(int index)
+{
+    // Enter presses the default button of the page shown.
+    QPushButton *button = nullptr;
+    switch (index) {
+    case 0:
+        button = m_cutRange->DefaultButton();
+        break;
+    case 1:
+        button = m_splitBySize->DefaultButton();
+        break;
+    case 2:
+        button = m_splitByTime->DefaultButton();
+        break;
+    case 3:
+        button = m_merge->DefaultButton();
+        break;
+    default:
+        break;
+    }
+    if (button)
+        button->setDefault(true);
+}
+
+void CBatchCutterDlg::OnDonate()
+{
+    CDonationDlg(this).exec();
+}
+
+void CBatchCutterDlg::OnHelp()
+{
+    const QString file = HelpFile();
+    if (!QFileInfo::exists(file)) {
+        const QString text = QStringLiteral("找不到帮助文件:\n%1").arg(file);
+        CPageSink::Show(this, { text.toStdString(), BatchTexts::CaptionError, BatchIcon::Error, false });
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {
+        const QString text = QStringLiteral("无法用浏览器打开帮助文件:\n%1").arg(file);
+        CPageSink::Show(this, { text.toStdString(), BatchTexts::CaptionError, BatchIcon::Error, false });
+    }
+}
+
+void CBatchCutterDlg::OnAbout()
+{
+    CAboutPictureDlg(this).exec();
+}
+
+void CBatchCutterDlg::OnExit()
+{
+    // Close the main dialog first, then thank the user.
+    accept();
+    CDonationDlg(this).exec();
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Tamsor's main dialog: the tab control with the four pages (cut range, split by size, split by
+// time, merge) and the buttons for donation, help, About and exit. Owns the pages; the welcome
+// picture is shown by ShowWelcome() before the dialog runs.
+
+#include <QDialog>
+
+class CCutRangePage;
+class CMergePage;
+class CPageTabCtrl;
+class CSplitByTimePage;
+class CSplitBySizePage;
+class QAction;
+
+class CBatchCutterDlg final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CBatchCutterDlg(QWidget *parent = nullptr);
+
+    // Runs the welcome picture; false when the user chose "退出" there.
+    bool ShowWelcome();
+    // The first help page beside the program.
+    static QString HelpFile();
+
+    CPageTabCtrl *Tabs() const { return m_tabs; }
+    CCutRangePage *CutRangePage() const { return m_cutRange; }
+    CSplitBySizePage *SplitBySizePage() const { return m_splitBySize; }
+    CSplitByTimePage *SplitByTimePage() const { return m_splitByTime; }
+    CMergePage *MergePage() const { return m_merge; }
+    QAction *AboutAction() const { return m_aboutAction; }
+
+private:
+    void OnDonate();
+    void OnHelp();
+    void OnAbout();
+    void OnExit();
+    void OnPageChanged(int index);
+
+    CPageTabCtrl *m_tabs;
+    CCutRangePage *m_cutRange;
+    CSplitBySizePage *m_splitBySize;
+    CSplitByTimePage *m_splitByTime;
+    CMergePage *m_merge;
+    QAction *m_aboutAction;
+};

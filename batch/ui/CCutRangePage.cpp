@@ -1,0 +1,214 @@
+#include "CCutRangePage.h"
+
+#include "CCutRange.h"
+#include "CChoosers.h"
+#include "CDialogUnits.h"
+#include "CEnginePath.h"
+#include "CMp3FileInfo.h"
+#include "CPageSink.h"
+#include "CPreviewPlayer.h"
+#include "CTimeText.h"
+#include "resource.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+CCutRangePage::CCutRangePage(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+{
+    setObjectName(QString::number(IDD_CUT_RANGE_PAGE));
+    using U = CDialogUnits;
+    const auto button = [this](const QString &text, int id, int x, int y, int w, int h) {
+        auto *b = new QPushButton(text, this);
+        U::Place(b, id, x, y, w, h);
+        return b;
+    };
+    U::Static(this, QStringLiteral("打开文件"), 6, 31);
+    m_source = new QLineEdit(this);
+    U::Place(m_source, IDC_CUT_SOURCE, 44, 28, 254, 14);
+    m_source->setReadOnly(true);
+    m_browseSource = button(QStringLiteral("浏览"), IDC_CUT_BROWSE_SOURCE, 305, 27, 24, 14);
+    U::Static(this, QStringLiteral("输出文件"), 6, 65);
+    m_folder = new QLineEdit(this);
+    U::Place(m_folder, IDC_CUT_FOLDER, 44, 63, 254, 14);
+    QPushButton *browseFolder = button(QStringLiteral("浏览"), IDC_CUT_BROWSE_FOLDER, 306, 63, 24, 14);
+
+    m_slider = new QSlider(Qt::Horizontal, this);
+    U::Place(m_slider, IDC_CUT_SLIDER, 2, 104, 327, 15);
+    m_slider->setTickPosition(QSlider::TicksBelow);
+    m_slider->setRange(0, 0);
+    m_play = button(QStringLiteral("播放"), IDC_CUT_PLAY, 6, 132, 28, 14);
+    m_pause = button(QStringLiteral("暂停"), IDC_CUT_PAUSE, 66, 132, 28, 14);
+    m_stop = button(QStringLiteral("停止"), IDC_CUT_STOP, 124, 132, 28, 14);
+    m_time = new QLabel(QStringLiteral("Time"), this);
+    U::Place(m_time, IDC_CUT_TIME, 276, 132, 53, 12);
+    m_time->setAlignment(Qt::AlignCenter);
+
+    auto *group = new QGroupBox(QStringLiteral("切割操作"), this);
+    U::Place(group, 0, 6, 169, 323, 124);
+    group->lower();
+    QPushButton *takeStart = button(QStringLiteral("开始时间"), IDC_CUT_TAKE_START, 6, 196, 35, 14);
+    m_start = new QLineEdit(QString::fromLatin1(CTimeText::kZero), this);
+    U::Place(m_start, IDC_CUT_START, 48, 196, 60, 13);
+    QPushButton *takeEnd = button(QStringLiteral("结束时间"), IDC_CUT_TAKE_END, 6, 230, 35, 14);
+    m_end = new QLineEdit(QString::fromLatin1(CTimeText::kZero), this);
+    U::Place(m_end, IDC_CUT_END, 48, 230, 60, 13);
+    QPushButton *cut = button(QStringLiteral("开始切割"), IDC_CUT_RUN, 6, 265, 35, 14);
+    m_progress = new QProgressBar(this);
+    U::Place(m_progress, IDC_CUT_PROGRESS, 48, 265, 275, 14);
+    m_progress->setRange(0, 1);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+
+    m_play->setEnabled(false);
+    m_pause->setEnabled(false);
+    m_stop->setEnabled(false);
+    m_slider->setEnabled(false);
+
+    m_timer->setInterval(10);
+    connect(m_timer, &QTimer::timeout, this, &CCutRangePage::OnTick);
+    connect(m_browseSource, &QPushButton::clicked, this, &CCutRangePage::OnBrowseSource);
+    connect(browseFolder, &QPushButton::clicked, this, &CCutRangePage::OnBrowseFolder);
+    connect(m_play, &QPushButton::clicked, this, &CCutRangePage::OnPlay);
+    connect(m_pause, &QPushButton::clicked, this, &CCutRangePage::OnPause);
+    connect(m_stop, &QPushButton::clicked, this, &CCutRangePage::OnStop);
+    connect(m_slider, &QSlider::sliderMoved, this, &CCutRangePage::OnSliderMoved);
+    connect(m_slider, &QSlider::sliderPressed, this, [this] { OnSliderMoved(m_slider->sliderPosition()); });
+    connect(m_slider, &QSlider::actionTriggered, this, [this](int) { OnSliderMoved(m_slider->sliderPosition()); });
+    m_slider->installEventFilter(this);
+    connect(takeStart, &QPushButton::clicked, this,
+            [this] { m_start->setText(QString::fromStdString(CTimeText::FromMilliseconds(m_currentPosition))); });
+    connect(takeEnd, &QPushButton::clicked, this,
+            [this] { m_end->setText(QString::fromStdString(CTimeText::FromMilliseconds(m_currentPosition))); });
+    connect(cut, &QPushButton::clicked, this, &CCutRangePage::OnCut);
+}
+
+CCutRangePage::~CCutRangePage() = default;
+
+bool CCutRangePage::TimerRunning() const
+{
+    return m_timer->isActive();
+}
+
+void CCutRangePage::OnBrowseSource()
+{
+    const QStringList files = CChoosers::ChooseFiles(this, QStringLiteral("mp3文件 (*.mp3)|*.mp3|"), false);
+    if (!files.isEmpty())
+        SetSource(files.first());
+}
+
+void CCutRangePage::SetSource(const QString &path)
+{
+    // A running timer keeps running and the other buttons keep their state.
+    m_sourcePath = path;
+    m_sourceSize = uint64_t(QFileInfo(path).size());
+    m_player.reset();
+    m_player = std::make_unique<CPreviewPlayer>(path);
+    CMp3FileInfo info;
+    info.Scan(CEnginePath::ToEngine(path));
+    m_duration = info.Duration();
+    m_source->setText(path);
+    m_play->setEnabled(true);
+    m_slider->setRange(0, int(std::min<uint32_t>(m_duration, uint32_t(INT32_MAX))));
+    m_slider->setValue(0);
+}
+
+void CCutRangePage::OnBrowseFolder()
+{
+    const QString folder = CChoosers::ChooseFolder(this);
+    if (!folder.isEmpty())
+        m_folder->setText(folder);
+}
+
+void CCutRangePage::OnPlay()
+{
+    if (!m_player)
+        return;
+    if (m_paused)
+        m_player->Resume();
+    m_player->Play();
+    m_paused = false;
+    m_play->setEnabled(false);
+    m_stop->setEnabled(true);
+    m_pause->setEnabled(true);
+    m_slider->setEnabled(true);
+    m_timer->start();
+}
+
+void CCutRangePage::OnPause()
+{
+    if (m_player)
+        m_player->Pause();
+    m_paused = true;
+    m_timer->stop();
+    m_slider->setEnabled(false);
+    m_play->setEnabled(true);
+}
+
+void CCutRangePage::OnStop()
+{
+    m_stop->setEnabled(false);
+    if (m_player) {
+        m_player->Stop();
+        m_player->Seek(0);
+    }
+    m_slider->setValue(0);
+    m_play->setEnabled(true);
+    m_slider->setEnabled(true);
+    m_timer->stop();
+}
+
+void CCutRangePage::OnTick()
+{
+    if (!m_player)
+        return;
+    m_currentPosition = uint64_t(std::max<int64_t>(0, m_player->Position()));
+    m_time->setText(QString::fromStdString(CTimeText::FromMilliseconds(m_currentPosition)));
+    // The knob is left alone while the user drags it.
+    if (!m_slider->isSliderDown())
+        m_slider->setValue(int(std::min<uint64_t>(m_currentPosition / 10, uint64_t(INT32_MAX))));
+}
+
+void CCutRangePage::OnSliderMoved(int position)
+{
+    m_sliderPosition = position;
+    if (m_player)
+        m_player->Seek(int64_t(position) * 10);
+}
+
+void CCutRangePage::OnSliderReleased()
+{
+    if (m_player)
+        m_player->Seek(int64_t(m_sliderPosition) * 10);
+    OnPlay();
+}
+
+bool CCutRangePage::eventFilter(QObject *watched, QEvent *event)
+{
+    // Letting go of the slider (knob or groove) plays from where it stands.
+    if (watched == m_slider && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_slider->isEnabled()) {
+        QTimer::singleShot(0, this, &CCutRangePage::OnSliderReleased);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CCutRangePage::OnCut()
+{
+    CutRequest request;
+    request.sourcePath = CEnginePath::ToEngine(m_sourcePath);
+    request.sourceSize = m_sourceSize;
+    request.duration = m_duration;
+    request.start = CTimeText::ToHundredths(CEnginePath::TimeText(m_start->text()));
+    request.end = CTimeText::ToHundredths(CEnginePath::TimeText(m_end->text()));
+    request.outputFolder = CEnginePath::ToEngine(m_folder->text());
+    CPageSink sink(this, m_progress);
+    CCutRange::Run(request, sink);
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Page 1: chooses a source, previews it with a small player, takes start and end of the piece
+// from the playing position (or as typed time texts) and cuts it into the output folder. Owns
+// the player of the current source and its 10 ms position timer; the cut itself is CCutRange.
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+
+class CPreviewPlayer;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTimer;
+
+class CCutRangePage final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CCutRangePage(QWidget *parent = nullptr);
+    ~CCutRangePage() override;
+
+    // What choosing a file in the source chooser does.
+    void SetSource(const QString &path);
+    QPushButton *DefaultButton() const { return m_browseSource; }
+
+    CPreviewPlayer *Player() const { return m_player.get(); }
+    uint32_t Duration() const { return m_duration; }
+    uint64_t CurrentPosition() const { return m_currentPosition; }
+    bool IsPaused() const { return m_paused; }
+    bool TimerRunning() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void OnBrowseSource();
+    void OnBrowseFolder();
+    void OnPlay();
+    void OnPause();
+    void OnStop();
+    void OnTick();
+    void OnSliderMoved(int position);
+    void OnSliderReleased();
+    void OnCut();
+
+    QLineEdit *m_source;
+    QPushButton *m_browseSource;
+    QLineEdit *m_folder;
+    QSlider *m_slider;
+    QPushButton *m_play;
+    QPushButton *m_pause;
+    QPushButton *m_stop;
+    QLabel *m_time;
+    QLineEdit *m_start;
+    QLineEdit *m_end;
+    QProgressBar *m_progress;
+    QTimer *m_timer;
+
+    std::unique_ptr<CPreviewPlayer> m_player;
+    QString m_sourcePath;
+    uint64_t m_sourceSize = 0;
+    uint32_t m_duration = 0;
+    bool m_paused = false;
+    uint64_t m_currentPosition = 0;
+    int m_sliderPosition = 0;
+};

@@ -1,0 +1,107 @@
+#include "CSplitBySizePage.h"
+
+#include "BatchTexts.h"
+#include "CBatchSplit.h"
+#include "CChoosers.h"
+#include "CDialogUnits.h"
+#include "CEnginePath.h"
+#include "CFileListView.h"
+#include "CMp3FileInfo.h"
+#include "CPageSink.h"
+#include "CPartSize.h"
+#include "CRowTexts.h"
+#include "resource.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+CSplitBySizePage::CSplitBySizePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QString::number(IDD_SPLIT_BY_SIZE_PAGE));
+    using U = CDialogUnits;
+    m_list = new CFileListView({ { QStringLiteral("路径"), 330 }, { QStringLiteral("大小"), 100 },
+                                 { QStringLiteral("长度"), 80 } },
+                               this);
+    U::Place(m_list, IDC_FILE_LIST, 7, 7, 292, 190);
+    m_add = new QPushButton(QStringLiteral("添加"), this);
+    U::Place(m_add, IDC_SIZE_ADD, 307, 49, 22, 14);
+    auto *remove = new QPushButton(QStringLiteral("删除"), this);
+    U::Place(remove, IDC_SIZE_REMOVE, 307, 79, 22, 14);
+
+    auto *group = new QGroupBox(QStringLiteral("切割操作"), this);
+    U::Place(group, 0, 7, 204, 322, 89);
+    U::Static(this, QStringLiteral("每份大小:"), 8, 225);
+    // The count box and its up-down are one spin box: the box is 1006, the up-down 1018.
+    m_count = new QSpinBox(this);
+    U::Place(m_count, IDC_SIZE_SPIN, 50, 223, 38, 14);
+    m_count->setRange(0, kSizeSpinMax);
+    m_count->setWrapping(true);
+    m_count->findChild<QLineEdit *>()->setObjectName(QString::number(IDC_SIZE_COUNT));
+    U::Static(this, QStringLiteral("MB/份"), 91, 226);
+    U::Static(this, QStringLiteral("输出文件:"), 8, 248);
+    m_folder = new QLineEdit(this);
+    U::Place(m_folder, IDC_SIZE_FOLDER, 50, 245, 250, 14);
+    auto *browse = new QPushButton(QStringLiteral("浏览"), this);
+    U::Place(browse, IDC_SIZE_BROWSE, 307, 246, 22, 14);
+    auto *start = new QPushButton(QStringLiteral("开始切割"), this);
+    U::Place(start, IDC_SIZE_RUN, 7, 272, 36, 14);
+    m_progress = new QProgressBar(this);
+    U::Place(m_progress, IDC_SIZE_PROGRESS, 49, 272, 253, 14);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+
+    connect(m_add, &QPushButton::clicked, this, &CSplitBySizePage::OnAdd);
+    connect(remove, &QPushButton::clicked, this, &CSplitBySizePage::OnRemove);
+    connect(browse, &QPushButton::clicked, this, &CSplitBySizePage::OnBrowse);
+    connect(start, &QPushButton::clicked, this, &CSplitBySizePage::OnStart);
+}
+
+void CSplitBySizePage::AddFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const uint64_t size = uint64_t(QFileInfo(path).size());
+        CMp3FileInfo info;
+        info.Scan(CEnginePath::ToEngine(path));
+        m_list->AppendRow({ path, CRowTexts::SizeText(size), CRowTexts::DurationText(info.Duration()) });
+    }
+}
+
+void CSplitBySizePage::OnAdd()
+{
+    AddFiles(CChoosers::ChooseFiles(this, QStringLiteral("mp3文件 (*.mp3)|*.mp3|所有支持文件|*.*|"), true));
+}
+
+void CSplitBySizePage::OnRemove()
+{
+    if (!m_list->RemoveSelectedRows())
+        CPageSink::ShowError(this, BatchTexts::NoRowSelected);
+}
+
+void CSplitBySizePage::OnBrowse()
+{
+    const QString folder = CChoosers::ChooseFolder(this);
+    if (!folder.isEmpty())
+        m_folder->setText(folder);
+}
+
+void CSplitBySizePage::OnStart()
+{
+    const QString folder = m_folder->text();
+    if (folder.isEmpty()) {
+        CPageSink::ShowError(this, BatchTexts::OutputFolderEmpty);
+        return;
+    }
+    const int megabytes = m_count->value();
+    if (megabytes == 0) {
+        CPageSink::ShowError(this, BatchTexts::SplitSizeZero);
+        return;
+    }
+    CPageSink sink(this, m_progress);
+    CBatchSplit::Run(m_list->Paths(), CEnginePath::ToEngine(folder), CPartSize::FromMegabytes(uint64_t(megabytes)),
+                     false, m_splitter, sink);
+}

@@ -1,0 +1,117 @@
+#include "CSplitByTimePage.h"
+
+#include "BatchTexts.h"
+#include "CBatchSplit.h"
+#include "CChoosers.h"
+#include "CDialogUnits.h"
+#include "CEnginePath.h"
+#include "CFileListView.h"
+#include "CMp3FileInfo.h"
+#include "CPageSink.h"
+#include "CPartSize.h"
+#include "CRowTexts.h"
+#include "resource.h"
+
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+
+CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QString::number(IDD_SPLIT_BY_TIME_PAGE));
+    using U = CDialogUnits;
+    m_list = new CFileListView({ { QStringLiteral("路径"), 330 }, { QStringLiteral("大小"), 100 },
+                                 { QStringLiteral("长度"), 80 } },
+                               this);
+    U::Place(m_list, IDC_FILE_LIST, 7, 7, 292, 190);
+    m_add = new QPushButton(QStringLiteral("添加"), this);
+    U::Place(m_add, IDC_TIME_ADD, 307, 49, 22, 14);
+    auto *remove = new QPushButton(QStringLiteral("删除"), this);
+    U::Place(remove, IDC_TIME_REMOVE, 307, 79, 22, 14);
+
+    auto *group = new QGroupBox(QStringLiteral("切割操作"), this);
+    U::Place(group, 0, 7, 206, 322, 87);
+    U::Static(this, QStringLiteral("每份时间:"), 8, 228);
+    // The count box and its up-down are one spin box: the box is 1028, the up-down 1029.
+    m_count = new QSpinBox(this);
+    U::Place(m_count, IDC_TIME_SPIN, 50, 226, 38, 14);
+    m_count->setRange(0, kTimeSpinMax);
+    m_count->setWrapping(true);
+    m_count->findChild<QLineEdit *>()->setObjectName(QString::number(IDC_TIME_COUNT));
+    U::Static(this, QStringLiteral("秒/份"), 91, 229);
+    U::Static(this, QStringLiteral("输出文件:"), 8, 249);
+    m_folder = new QLineEdit(this);
+    U::Place(m_folder, IDC_TIME_FOLDER, 50, 247, 247, 14);
+    auto *browse = new QPushButton(QStringLiteral("浏览"), this);
+    U::Place(browse, IDC_TIME_BROWSE, 307, 247, 22, 14);
+    auto *start = new QPushButton(QStringLiteral("开始切割"), this);
+    U::Place(start, IDC_TIME_RUN, 7, 272, 36, 14);
+    m_progress = new QProgressBar(this);
+    U::Place(m_progress, IDC_TIME_PROGRESS, 49, 272, 251, 14);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+
+    connect(m_add, &QPushButton::clicked, this, &CSplitByTimePage::OnAdd);
+    connect(remove, &QPushButton::clicked, this, &CSplitByTimePage::OnRemove);
+    connect(browse, &QPushButton::clicked, this, &CSplitByTimePage::OnBrowse);
+    connect(start, &QPushButton::clicked, this, &CSplitByTimePage::OnStart);
+}
+
+void CSplitByTimePage::AddFiles(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const uint64_t size = uint64_t(QFileInfo(path).size());
+        CMp3FileInfo info;
+        info.Scan(CEnginePath::ToEngine(path));
+        m_list->AppendRow({ path, CRowTexts::SizeText(size), CRowTexts::DurationText(info.Duration()) });
+        m_referenceSet = true;
+        m_referencePath = path;
+        m_referenceSize = size;
+        m_referenceHundredths = info.Duration();
+        m_referenceSeconds = info.Duration() / 100;
+    }
+}
+
+void CSplitByTimePage::OnAdd()
+{
+    AddFiles(CChoosers::ChooseFiles(this, QStringLiteral("mp3文件 (*.mp3)|*.mp3|"), true));
+}
+
+void CSplitByTimePage::OnRemove()
+{
+    if (!m_list->RemoveSelectedRows())
+        CPageSink::ShowError(this, BatchTexts::NoRowSelected);
+}
+
+void CSplitByTimePage::OnBrowse()
+{
+    const QString folder = CChoosers::ChooseFolder(this);
+    if (!folder.isEmpty())
+        m_folder->setText(folder);
+}
+
+void CSplitByTimePage::OnStart()
+{
+    const QString folder = m_folder->text();
+    if (!m_referenceSet || folder.isEmpty()) {
+        CPageSink::ShowError(this, BatchTexts::OutputFolderEmpty);
+        return;
+    }
+    // A reference file without measurable time (no frame, or under one second) gives no
+    // proportion of bytes to seconds.
+    if (m_referenceSeconds == 0) {
+        CPageSink::ShowError(this, BatchTexts::SplitNoReferenceDuration);
+        return;
+    }
+    m_partSize = CPartSize::FromSeconds(uint64_t(m_count->value()), m_referenceSeconds, m_referenceSize);
+    if (m_partSize == 0) {
+        CPageSink::ShowError(this, BatchTexts::SplitTimeZero);
+        return;
+    }
+    CPageSink sink(this, m_progress);
+    CBatchSplit::Run(m_list->Paths(), CEnginePath::ToEngine(folder), m_partSize, true, m_splitter, sink);
+}
