@@ -13,6 +13,7 @@
 #include "CMp3Frame.h"
 
 class CId3v1Tag;
+class CLevelMeter;
 
 class CMp3File final {
 public:
@@ -34,12 +35,18 @@ public:
     // Builds the frame index from the audio start (the whole scan).
     void Scan();
     // Computes the level of every `step`-th frame (0, step, 2*step, ...). `progress(i)` is called
-    // before frame i is measured; returning false stops early. Kept levels are not recomputed.
+    // on the calling thread, in ascending order, before frame i is measured; returning false
+    // stops early. Kept levels are not recomputed. Large files are measured on several threads,
+    // each with a decoder instance of its own; the call returns when all of them are done.
     void PrecomputeLevels(int step, const std::function<bool(int)> &progress = {});
+    // Level of frame i measured now with this file's decoder (0 for a frame not in the index).
+    // CMp3Frame::Level() calls it once and keeps the result.
+    int MeasureLevel(int i);
 
     int Fd() const { return m_fd; }
     int64_t AudioStart() const { return m_audioStart; }
-    int64_t FileSize() const { return m_fileSize; }
+    int64_t FileSize() const { return m_fileSize; } // size when the file was opened
+    int64_t CurrentFileSize() const;                // size now (the ID3v1 reader asks afresh)
     // Positioned read of up to `size` bytes at `offset`; returns the bytes delivered (0 on error).
     int ReadAt(int64_t offset, uint8_t *buffer, int size) const;
     CMp3Decoder &Decoder() { return m_decoder; }
@@ -53,4 +60,5 @@ private:
     std::unique_ptr<CMp3Frame> m_cursor;
     std::vector<std::unique_ptr<CMp3Frame>> m_frames;
     CMp3Decoder m_decoder;
+    std::unique_ptr<CLevelMeter> m_levelMeter; // uses m_decoder
 };

@@ -1,0 +1,209 @@
+#include "CMp3File.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "CId3v1Tag.h"
+#include "CLevelMeter.h"
+#include "Id3v2Size.h"
+
+CMp3File::CMp3File(const std::string &path) : m_path(path)
+{
+    // O_NONBLOCK: opening a named pipe must not wait for a writer (it is refused below).
+    m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (m_fd >= 0) {
+        struct stat st {};
+        if (fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            m_fileSize = st.st_size;
+        } else {
+            // Only regular files are taken: a folder, a pipe or a device gives an empty index.
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    m_audioStart = Id3v2Size::Leading(m_fd);
+    m_cursor = std::make_unique<CMp3Frame>(this);
+    m_id3v1 = std::make_unique<CId3v1Tag>(this);
+    m_levelMeter = std::make_unique<CLevelMeter>(*this, m_decoder);
+}
+
+CMp3File::~CMp3File()
+{
+    m_frames.clear();
+    m_id3v1.reset();
+    m_cursor.reset();
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+CMp3Frame *CMp3File::Frame(int i) const
+{
+    if (i < 0 || i >= Count())
+        return nullptr;
+    return m_frames[static_cast<size_t>(i)].get();
+}
+
+int CMp3File::AddFrame(const CMp3Frame &cursor)
+{
+    auto frame = std::make_unique<CMp3Frame>(this);
+    frame->CopyFrom(cursor);
+    frame->m_index = Count();
+    // The entry's own length, fixed now, before other threads read the index.
+    frame->Length(true);
+    m_frames.push_back(std::move(frame));
+    return Count();
+}
+
+void CMp3File::ClearFrames() { m_frames.clear(); }
+
+CId3v1Tag *CMp3File::Id3v1Tag()
+{
+    // The reader exists from the start, so that the first requests from two threads (a writer
+    // and a dialog) do not race to create it; Read() writes only when the block has changed.
+    return m_id3v1->Read() ? m_id3v1.get() : nullptr;
+}
+
+int CMp3File::FormatFrameTime(int n, std::string &text)
+{
+    if (m_frames.empty())
+        return 0;
+    const int64_t ms = int64_t(n) * m_frames.front()->MsPerFrame();
+    const int64_t s = ms / 1000;
+    char buffer[96];
+    const int written = std::snprintf(buffer, sizeof buffer, "%lld:%lld:%lld(fr=%d)",
+                                      static_cast<long long>(s / 3600),
+                                      static_cast<long long>(s / 60 % 60),
+                                      static_cast<long long>(s % 60), n);
+    text.assign(buffer, static_cast<size_t>(std::max(written, 0)));
+    return static_cast<int>(text.size());
+}
+
+void CMp3File::Scan()
+{
+    CMp3Frame &cursor = Cursor();
+    cursor.SeekToStart();
+    if (m_fd < 0 || !cursor.FindHeader())
+        return;
+    AddFrame(cursor);
+    while (cursor.Next())
+        AddFrame(cursor);
+}
+
+int64_t CMp3File::CurrentFileSize() const
+{
+    struct stat st {};
+    if (m_fd < 0 || fstat(m_fd, &st) != 0)
+        return 0;
+    return st.st_size;
+}
+
+int CMp3File::ReadAt(int64_t offset, uint8_t *buffer, int size) const
+{
+    if (m_fd < 0 || offset < 0 || size <= 0 || !buffer)
+        return 0;
+    int done = 0;
+    while (done < size) {
+        const ssize_t got = pread(m_fd, buffer + done, static_cast<size_t>(size - done),
+                                  static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<int>(got);
+    }
+    return done;
+}
+
+int CMp3File::MeasureLevel(int i)
+{
+    if (!Frame(i))
+        return 0;
+    return m_levelMeter->Measure(i);
+}
+
+void CMp3File::PrecomputeLevels(int step, const std::function<bool(int)> &progress)
+{
+    step = std::max(step, 1);
+    std::vector<int> targets;
+    for (int i = 0; i < Count(); i += step) {
+        if (!Frame(i)->HasLevel())
+            targets.push_back(i);
+    }
+    const auto store = [this](int i, int level) { Frame(i)->m_level = level; };
+
+    // Small jobs run here with the file's own decoder.
+    constexpr int kChunk = 64; // frames measured per claim
+    const int threads =
+        static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    if (threads == 1 || targets.size() < size_t(4 * kChunk)) {
+        m_levelMeter->MeasureList(targets.data(), static_cast<int>(targets.size()), store,
+                                  progress);
+        return;
+    }
+
+    // Large jobs: workers claim chunks of frames in file order, each with its own decoder;
+    // this thread reports every claimed frame to `progress` and stops the workers when asked.
+    const int chunks = static_cast<int>((targets.size() + kChunk - 1) / kChunk);
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable changed;
+    int claimed = 0; // chunks handed out, guarded by mutex
+    int finished = 0;
+
+    auto worker = [&]() {
+        CMp3Decoder decoder;
+        CLevelMeter meter(*this, decoder);
+        for (;;) {
+            int c;
+            {
+                std::lock_guard lock(mutex);
+                if (stop.load() || claimed >= chunks)
+                    break;
+                c = claimed++;
+            }
+            changed.notify_all();
+            const size_t first = size_t(c) * kChunk;
+            const int n = static_cast<int>(std::min<size_t>(kChunk, targets.size() - first));
+            meter.MeasureList(targets.data() + first, n, store,
+                              [&stop](int) { return !stop.load(); });
+        }
+        {
+            std::lock_guard lock(mutex);
+            ++finished;
+        }
+        changed.notify_all();
+    };
+    std::vector<std::thread> pool;
+    pool.reserve(size_t(threads));
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back(worker);
+
+    size_t reported = 0;
+    std::unique_lock lock(mutex);
+    for (;;) {
+        changed.wait(lock, [&] {
+            return finished == threads || size_t(claimed) * kChunk > reported;
+        });
+        const size_t upTo = std::min(targets.size(), size_t(claimed) * kChunk);
+        const bool allDone = finished == threads;
+        lock.unlock();
+        for (; reported < upTo && !stop.load(); ++reported) {
+            if (progress && !progress(targets[reported]))
+                stop.store(true);
+        }
+        lock.lock();
+        if (allDone)
+            break;
+    }
+    lock.unlock();
+    for (std::thread &t : pool)
+        t.join();
+}

@@ -1,0 +1,19 @@
+#include "ID3SaveType.h"
+
+#include "Id3v1Record.h"
+
+QByteArray ID3SaveType::BytesAfterSegment(
+    const uint8_t segmentTag[128], const std::function<bool(uint8_t out[128])> &sourceTag) const
+{
+    if (m_value == PerSegment) {
+        Id3v1Record record(segmentTag);
+        record.SetMarker();
+        return QByteArray(reinterpret_cast<const char *>(record.Data()), Id3v1Record::kSize);
+    }
+    if (m_value == SourceCopy && sourceTag) {
+        uint8_t out[Id3v1Record::kSize] = {};
+        if (sourceTag(out))
+            return QByteArray(reinterpret_cast<const char *>(out), Id3v1Record::kSize);
+    }
+    return {};
+}

@@ -1,0 +1,362 @@
+// The frame index: the byte-by-byte search, the scan, the leading ID3v2 tags, the ID3v1 reader,
+// frame times, bad input and files beyond 4 GiB.
+#include "CoreTestUtil.h"
+#include "CId3v1Tag.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace CoreTestUtil;
+
+Q_DECLARE_METATYPE(std::vector<qint64>)
+
+class Mp3FileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void scan_data();
+    void scan();
+    void cutShortFrame();
+    void badInput_data();
+    void badInput();
+    void formatFrameTime();
+    void id3v1();
+    void fixtures_data();
+    void fixtures();
+    void beyond4GiB();
+};
+
+static QByteArray Frames(int n)
+{
+    QByteArray b;
+    for (int i = 0; i < n; ++i)
+        b += Frame417();
+    return b;
+}
+
+void Mp3FileTest::scan_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("audioStart");
+    QTest::addColumn<std::vector<qint64>>("starts");
+    QTest::addColumn<std::vector<int>>("lengths");
+
+    const QByteArray f = Frame417();
+    QTest::newRow("three frames") << Frames(3) << qint64(0) << std::vector<qint64>{0, 417, 834}
+                                  << std::vector<int>{417, 417, 417};
+    // Sync-like bytes inside the tag are never taken for headers.
+    const QByteArray tag = Id3v2Tag(40, 3, 0, Bytes({0xFF, 0xFB, 0x90, 0x64}));
+    QTest::newRow("ID3v2 head") << tag + Frames(2) << qint64(50) << std::vector<qint64>{50, 467}
+                                << std::vector<int>{417, 417};
+    QTest::newRow("stacked ID3v2") << Id3v2Tag(20) + Id3v2Tag(30, 4) + Frames(1) << qint64(70)
+                                   << std::vector<qint64>{70} << std::vector<int>{417};
+    QTest::newRow("ID3v2.4 footer") << Id3v2Tag(20, 4, 0x10) + Frames(1) << qint64(40)
+                                    << std::vector<qint64>{40} << std::vector<int>{417};
+    // A tag claiming more bytes than the file has is not taken; the audio behind it is found.
+    QByteArray huge = Id3v2Tag(20);
+    huge[6] = 0x7F;
+    QTest::newRow("ID3v2 size past the end") << huge + Frames(1) << qint64(0)
+                                             << std::vector<qint64>{30} << std::vector<int>{417};
+    QTest::newRow("leading garbage") << QByteArray("hello") + Frames(2) << qint64(0)
+                                     << std::vector<qint64>{5, 422} << std::vector<int>{417, 417};
+    // FF FF FB 90: the second FF is consumed as byte 1, so the header at offset 1 is missed.
+    QTest::newRow("FF FF FB") << Bytes({0xFF}) + Frames(2) << qint64(0)
+                              << std::vector<qint64>{418} << std::vector<int>{417};
+    // A rejected byte 2 is consumed too: in FF FB FF FB 90 64 the header at offset 2 is missed.
+    QTest::newRow("rejected byte 2 is 0xFF") << Bytes({0xFF, 0xFB}) + Frames(2) << qint64(0)
+                                             << std::vector<qint64>{419} << std::vector<int>{417};
+    QTest::newRow("garbage between frames")
+        << f + QByteArray("xy\xFF\x00z", 5) + f << qint64(0) << std::vector<qint64>{0, 422}
+        << std::vector<int>{417, 417};
+    // A first header with sample-rate index 3 has length 0: the scan moves on by one byte
+    // instead of finding it again forever.
+    QTest::newRow("sample-rate index 3 first")
+        << Bytes({0xFF, 0xFB, 0x9C, 0x64}) + Frames(2) << qint64(0)
+        << std::vector<qint64>{0, 4, 421} << std::vector<int>{0, 417, 417};
+    // Overlapping: the index-3 header swallows no bytes, so the real header inside it is found.
+    QTest::newRow("index-3 header overlapping a frame")
+        << Bytes({0xFF, 0xFB, 0x9C}) + Frames(1) << qint64(0) << std::vector<qint64>{0, 3}
+        << std::vector<int>{0, 417};
+    // Later, the cursor skips such a header by its first length; the entry's own length is 0.
+    QTest::newRow("sample-rate index 3 later")
+        << f + FrameBytes({0xFF, 0xFB, 0x9C, 0x64}, 417) + f << qint64(0)
+        << std::vector<qint64>{0, 417, 834} << std::vector<int>{417, 0, 417};
+    QTest::newRow("0xFF at the very end") << f + Bytes({0xFF}) << qint64(0)
+                                          << std::vector<qint64>{0} << std::vector<int>{417};
+    // A header cut off by the end of the file is not taken.
+    QTest::newRow("cut-off header") << f + Bytes({0xFF, 0xFB, 0x90}) << qint64(0)
+                                    << std::vector<qint64>{0} << std::vector<int>{417};
+    QTest::newRow("ID3v1 behind the frames")
+        << f + QByteArray("TAG") + QByteArray(125, '\xFF') << qint64(0)
+        << std::vector<qint64>{0} << std::vector<int>{417};
+}
+
+void Mp3FileTest::scan()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(qint64, audioStart);
+    QFETCH(std::vector<qint64>, starts);
+    QFETCH(std::vector<int>, lengths);
+    QTemporaryDir dir;
+    CMp3File file(WriteTemp(dir, content).toStdString());
+    QCOMPARE(file.AudioStart(), audioStart);
+    file.Scan();
+    QCOMPARE(file.Count(), int(starts.size()));
+    for (int i = 0; i < file.Count(); ++i) {
+        QCOMPARE(file.Frame(i)->FrameStart(), starts[size_t(i)]);
+        QCOMPARE(file.Frame(i)->Length(true), lengths[size_t(i)]);
+        QCOMPARE(file.Frame(i)->Index(), i);
+    }
+}
+
+// A last frame cut short keeps its computed length; a reader gets the bytes present.
+void Mp3FileTest::cutShortFrame()
+{
+    QTemporaryDir dir;
+    const QByteArray content = Frame417() + Frame417().left(200);
+    CMp3File file(WriteTemp(dir, content).toStdString());
+    file.Scan();
+    QCOMPARE(file.Count(), 2);
+    QCOMPARE(file.Frame(1)->Length(true), 417);
+    std::vector<uint8_t> buffer(417, 0xAA);
+    QCOMPARE(file.Frame(1)->ReadBytes(buffer.data()), 200);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(buffer.data()), 200), content.mid(417));
+    QCOMPARE(file.Frame(1)->Level(), 0);
+}
+
+void Mp3FileTest::badInput_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("empty") << "empty";
+    QTest::newRow("text") << "text";
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("only an ID3v2 tag") << "tag";
+    QTest::newRow("ID3v1 only") << "id3v1";
+}
+
+// Files without audio give an empty index and neutral answers, never a hang.
+void Mp3FileTest::badInput()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QString path;
+    if (kind == "empty")
+        path = WriteTemp(dir, {});
+    else if (kind == "text")
+        path = WriteTemp(dir, QByteArray("This is not an MP3 file.\n").repeated(50));
+    else if (kind == "missing")
+        path = dir.filePath("nothing.mp3");
+    else if (kind == "folder")
+        path = dir.path();
+    else if (kind == "fifo") {
+        path = dir.filePath("pipe.mp3");
+        QCOMPARE(mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    }
+    else if (kind == "tag")
+        path = WriteTemp(dir, Id3v2Tag(100));
+    else
+        path = WriteTemp(dir, QByteArray("TAG") + QByteArray(125, 'a'));
+    CMp3File file(path.toStdString());
+    if (kind == "missing" || kind == "folder" || kind == "fifo")
+        QCOMPARE(file.Fd(), -1);
+    QVERIFY(file.AudioStart() >= 0 && file.AudioStart() <= QFileInfo(path).size());
+    file.Scan();
+    QCOMPARE(file.Count(), 0);
+    QVERIFY(file.Frame(0) == nullptr);
+    QVERIFY(file.Frame(-1) == nullptr);
+    std::string text = "unchanged";
+    QCOMPARE(file.FormatFrameTime(10, text), 0);
+    QCOMPARE(text, std::string("unchanged"));
+    file.PrecomputeLevels(5);
+    QCOMPARE(file.MeasureLevel(0), 0);
+    QCOMPARE(file.Id3v1Tag() != nullptr, kind == "id3v1");
+}
+
+void Mp3FileTest::formatFrameTime()
+{
+    QTemporaryDir dir;
+    CMp3File file(WriteTemp(dir, Frames(2)).toStdString());
+    file.Scan();
+    file.Frame(0)->Length(true);
+    std::string text;
+    QCOMPARE(file.FormatFrameTime(1000, text), 15);
+    QCOMPARE(text, std::string("0:0:26(fr=1000)"));
+    QCOMPARE(file.FormatFrameTime(140000, text), 17);
+    QCOMPARE(text, std::string("1:0:40(fr=140000)"));
+    // 100 hours of frames: the product exceeds 32 bits.
+    const int written = file.FormatFrameTime(100000000, text);
+    QCOMPARE(text, std::string("722:13:20(fr=100000000)"));
+    QCOMPARE(written, int(text.size()));
+}
+
+void Mp3FileTest::id3v1()
+{
+    QTemporaryDir dir;
+    QByteArray block = QByteArray("TAG");
+    block += QByteArray("Title exactly thirty bytes....");     // 30, no terminator
+    block += QByteArray("Artist") + QByteArray(24, '\0');
+    block += QByteArray("Album") + QByteArray(25, '\0');
+    block += QByteArray("1999");
+    block += QByteArray("Note") + QByteArray(24, '\0') + Bytes({0, 7}); // ID3v1.1 track 7
+    block += Bytes({17});                                                // genre Rock
+    QCOMPARE(block.size(), 128);
+    const QString path = WriteTemp(dir, Frame417() + block);
+    CMp3File file(path.toStdString());
+    CId3v1Tag *tag = file.Id3v1Tag();
+    QVERIFY(tag);
+    QCOMPARE(QByteArray(tag->Title()), QByteArray("Title exactly thirty bytes...."));
+    QCOMPARE(QByteArray(tag->Artist()), QByteArray("Artist"));
+    QCOMPARE(QByteArray(tag->Year()), QByteArray("1999"));
+    QCOMPARE(tag->Fields().comment, QByteArray("Note"));
+    uint8_t out[128];
+    QCOMPARE(tag->Serialize(out), 128);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), 127), block.left(127));
+    QCOMPARE(int(out[127]), 0);
+
+    // Asked again, the reader sees the file as it is now.
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(417 + 3);
+        f.write("New");
+        f.close();
+    }
+    QVERIFY(file.Id3v1Tag() == tag);
+    QCOMPARE(QByteArray(tag->Title()).left(3), QByteArray("New"));
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(417);
+        f.write("XAG"); // the last 128 bytes no longer start with "TAG"
+        f.close();
+    }
+    QVERIFY(file.Id3v1Tag() == nullptr);
+    QCOMPARE(QByteArray(tag->Title()).left(3), QByteArray("New")); // buffers keep their bytes
+
+    // Shorter than 128 bytes: no tag.
+    CMp3File small(WriteTemp(dir, QByteArray("TAG") + QByteArray(50, 'x'), "s.mp3").toStdString());
+    QVERIFY(small.Id3v1Tag() == nullptr);
+}
+
+void Mp3FileTest::fixtures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("audioStart");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("bitrate");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<bool>("infoFrame");
+    QTest::addColumn<bool>("id3v1");
+
+    QTest::newRow("44.1k CBR") << "mpeg1_44k_cbr128_stereo.mp3" << qint64(0) << 3 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("48k CBR") << "mpeg1_48k_cbr128_stereo.mp3" << qint64(0) << 3 << 128000 << 48000 << 2 << 24 << false << false;
+    QTest::newRow("32k CBR") << "mpeg1_32k_cbr128_stereo.mp3" << qint64(0) << 3 << 128000 << 32000 << 2 << 36 << false << false;
+    QTest::newRow("MPEG-2 22.05k") << "mpeg2_22k_cbr64_mono.mp3" << qint64(0) << 2 << 64000 << 22050 << 1 << 26 << false << false;
+    QTest::newRow("MPEG-2.5 8k") << "mpeg25_8k_cbr8_mono.mp3" << qint64(0) << 0 << 8000 << 8000 << 1 << 72 << false << false;
+    QTest::newRow("VBR Xing") << "mpeg1_44k_vbr_xing.mp3" << qint64(0) << 3 << -1 << 44100 << 2 << -1 << true << false;
+    QTest::newRow("CBR Info") << "mpeg1_44k_cbr128_info.mp3" << qint64(0) << 3 << 128000 << 44100 << 2 << 26 << true << false;
+    QTest::newRow("ID3v2") << "id3v2_mpeg1_44k.mp3" << qint64(127) << 3 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("stacked ID3v2") << "id3v2_stacked_mpeg1_44k.mp3" << qint64(142) << 3 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("large ID3v2") << "id3v2_large_picture_mpeg1_44k.mp3" << qint64(12034) << 3 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("ID3v1 GBK") << "id3v1_gbk_mpeg1_44k.mp3" << qint64(0) << 3 << 128000 << 44100 << 2 << 26 << false << true;
+    QTest::newRow("silence") << "mpeg1_44k_silence.mp3" << qint64(0) << 3 << 128000 << 44100 << 2 << 26 << false << false;
+}
+
+// Real encoder output: the frames tile the audio without gaps, and their number agrees with
+// the frames that the mpg123 tool decodes (plus the Xing/Info frame, which yields no audio).
+void Mp3FileTest::fixtures()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, audioStart);
+    QFETCH(int, version);
+    QFETCH(int, bitrate);
+    QFETCH(int, sampleRate);
+    QFETCH(int, channels);
+    QFETCH(int, ms);
+    QFETCH(bool, infoFrame);
+    QFETCH(bool, id3v1);
+    const QString path = Fixture(name.toUtf8().constData());
+    CMp3File file(path.toStdString());
+    QCOMPARE(file.AudioStart(), audioStart);
+    file.Scan();
+    QVERIFY(file.Count() > 0);
+    CMp3Frame *first = file.Frame(0);
+    QCOMPARE(first->FrameStart(), audioStart);
+    QCOMPARE(first->Version(), version);
+    QCOMPARE(first->Layer(), 1);
+    if (bitrate > 0)
+        QCOMPARE(first->Bitrate(), bitrate);
+    QCOMPARE(first->SampleRate(), sampleRate);
+    QCOMPARE(first->Channels(), channels);
+    first->Length(true);
+    if (ms > 0)
+        QCOMPARE(first->MsPerFrame(), ms);
+    QCOMPARE(file.Id3v1Tag() != nullptr, id3v1);
+
+    int64_t end = audioStart;
+    for (int i = 0; i < file.Count(); ++i) {
+        QCOMPARE(file.Frame(i)->FrameStart(), end);
+        end += file.Frame(i)->Length(true);
+    }
+    QCOMPARE(end, file.FileSize() - (id3v1 ? 128 : 0));
+
+    const QByteArray reference = Mpg123Decode(path);
+    if (reference.isEmpty()) {
+        if (InCi())
+            QFAIL("the mpg123 tool is needed");
+        QSKIP("the mpg123 tool is missing");
+    }
+    const int perFrame = (version == 3 ? 1152 : 576) * channels * 2;
+    QCOMPARE(reference.size() % perFrame, 0);
+    QCOMPARE(file.Count(), int(reference.size() / perFrame) + (infoFrame ? 1 : 0));
+}
+
+// A sparse file with frames behind 2 GiB and 4 GiB: the search, the index and the reads keep
+// exact 64-bit offsets. (The cursor is placed near them; scanning the holes would take long.)
+void Mp3FileTest::beyond4GiB()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.mp3");
+    const int64_t at2 = (int64_t(1) << 31) + 77;
+    const int64_t at4 = (int64_t(1) << 32) + 1234;
+    {
+        const int fd = open(path.toLocal8Bit().constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        const QByteArray f = Frames(2);
+        const bool ok = pwrite(fd, f.constData(), size_t(f.size()), 0) == f.size()
+                        && pwrite(fd, f.constData(), size_t(f.size()), at2) == f.size()
+                        && pwrite(fd, f.constData(), size_t(f.size()), at4) == f.size();
+        close(fd);
+        if (!ok)
+            QSKIP("the temporary folder cannot hold a sparse 4 GiB file");
+    }
+    CMp3File file(path.toStdString());
+    QCOMPARE(file.FileSize(), at4 + 834);
+    CMp3Frame &cursor = file.Cursor();
+    cursor.SeekTo(at2 - 5000);
+    QVERIFY(cursor.FindHeader());
+    QCOMPARE(cursor.FrameStart(), at2);
+    file.AddFrame(cursor);
+    QVERIFY(cursor.Next());
+    QCOMPARE(cursor.FrameStart(), at2 + 417);
+    cursor.SeekTo(at4 - 70000); // across a refill of the read-ahead window
+    QVERIFY(cursor.FindHeader());
+    QCOMPARE(cursor.FrameStart(), at4);
+    file.AddFrame(cursor);
+    QVERIFY(cursor.Next());
+    file.AddFrame(cursor);
+    QVERIFY(!cursor.Next());
+    QCOMPARE(file.Frame(2)->FrameStart(), at4 + 417);
+    std::vector<uint8_t> bytes(417);
+    QCOMPARE(file.Frame(2)->ReadBytes(bytes.data()), 417);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(bytes.data()), 4),
+             Bytes({0xFF, 0xFB, 0x90, 0x64}));
+    QCOMPARE(file.Frame(2)->Level(), 0); // a body of zeros decodes to silence or nothing
+}
+
+QTEST_GUILESS_MAIN(Mp3FileTest)
+#include "tst_mp3file.moc"
