@@ -1,0 +1,62 @@
+#include "COverviewGeometry.h"
+
+#include "CWaveGeometry.h"
+
+#include <algorithm>
+
+namespace {
+
+// Truncates toward zero, keeping far-off values (points typed or read far beyond the file)
+// inside the int range.
+int Truncate(double value)
+{
+    return static_cast<int>(std::clamp(value, -1e9, 1e9));
+}
+
+} // namespace
+
+COverviewGeometry::COverviewGeometry(int frameCount, int width)
+    : m_frameCount(std::max(frameCount, 0)), m_width(std::max(width, 0))
+{
+}
+
+int COverviewGeometry::XOfFrame(int frame) const
+{
+    if (IsEmpty())
+        return 0;
+    return Truncate(static_cast<double>(frame) * m_width / m_frameCount + 1);
+}
+
+int COverviewGeometry::FrameOfColumn(int x) const
+{
+    if (IsEmpty())
+        return 0;
+    return Truncate(static_cast<double>(m_frameCount) * x / m_width + 1);
+}
+
+int COverviewGeometry::LevelFrameOfColumn(int x) const
+{
+    // Column W - 1 maps to frame N whenever N <= W; it shows the last frame.
+    return std::clamp(FrameOfColumn(x), 0, std::max(m_frameCount - 1, 0));
+}
+
+void COverviewGeometry::PlaceWindow(int firstFrame)
+{
+    m_left = XOfFrame(firstFrame);
+    const int width = XOfFrame(CWaveGeometry::kFramesPerColumn * m_width);
+    if (m_left + width > m_width)
+        m_left = m_width - width;
+    m_right = m_left + width;
+}
+
+int COverviewGeometry::DragBy(int dx)
+{
+    m_left += dx;
+    m_right += dx;
+    return FrameOfColumn(m_left) / CWaveGeometry::kFramesPerColumn;
+}
+
+int COverviewGeometry::DimComponent(int component)
+{
+    return std::max(component - 100, 0);
+}

@@ -1,0 +1,84 @@
+#include "CWaveGeometry.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+CWaveGeometry::CWaveGeometry(int frameCount, int width, int scrollPosition)
+    : m_frameCount(std::max(frameCount, 0))
+{
+    const int span = kFramesPerColumn * std::max(width, 0);
+    m_first = kFramesPerColumn * scrollPosition;
+    m_last = m_first + span;
+    if (m_last > m_frameCount - 1) {
+        // Pull the view back so that it ends at the last frame (integer division truncates).
+        m_first = (m_frameCount - 1 - span) / kFramesPerColumn * kFramesPerColumn;
+        m_last = m_first + span;
+    }
+    if (m_first < 0) {
+        // A file shorter than the panel starts at its left edge.
+        m_first = 0;
+        m_last = span;
+    }
+}
+
+int CWaveGeometry::ColumnOf(int frame) const
+{
+    const long long column = (static_cast<long long>(frame) - m_first) / kFramesPerColumn;
+    return static_cast<int>(std::clamp<long long>(column, INT_MIN / 2, INT_MAX / 2));
+}
+
+int CWaveGeometry::FrameUnderPointer(int x, int first, int frameCount)
+{
+    int f = first + kFramesPerColumn * x;
+    if (f > frameCount - 1)
+        f = (frameCount - 1) / kFramesPerColumn * kFramesPerColumn;
+    return f;
+}
+
+int CWaveGeometry::ScrollMaximum(int frameCount)
+{
+    return std::max(frameCount, 0) / kFramesPerColumn;
+}
+
+bool CWaveGeometry::IsClick(int pressX, int releaseX)
+{
+    return releaseX - pressX < kClickLimit;
+}
+
+bool CWaveGeometry::IsWithinReach(int frame, int point)
+{
+    return std::abs(static_cast<long long>(frame) - point) <= kReach;
+}
+
+int CWaveGeometry::FindPointNear(const std::vector<int> &points, int frame)
+{
+    for (size_t i = 0; i < points.size(); ++i) {
+        if (IsWithinReach(frame, points[i]))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CWaveGeometry::Smooth(int previous, int level)
+{
+    return previous + static_cast<int>((level - previous) * kSmoothing);
+}
+
+CWaveGeometry::Bar CWaveGeometry::LevelBar(int shown, int height)
+{
+    const int area = height - kTitleHeight;
+    int g = static_cast<int>(static_cast<double>(area - 120) * shown / kFullScale);
+    if (g > area)
+        g = area;
+    const int middle = area / 2;
+    // The bar runs from middle - g to middle + g (end excluded), shifted below the ruler's
+    // centre; a negative g (a panel too low for bars) draws the same span upside down.
+    Bar bar { middle - std::abs(g) + kTitleHeight / 2,
+        middle + std::abs(g) + kTitleHeight / 2 - 1 };
+    // Loud frames would reach over the time ruler and out of the panel: keep the bar below the
+    // ruler and inside the panel.
+    bar.top = std::max(bar.top, kTitleHeight);
+    bar.bottom = std::min(bar.bottom, height - 1);
+    return bar;
+}

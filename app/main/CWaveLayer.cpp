@@ -1,0 +1,180 @@
+#include "CWaveLayer.h"
+
+#include "CMp3File.h"
+#include "CMp3Frame.h"
+#include "CWavePalette.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLabelX = 3; // label text starts 3 px right of its mark
+constexpr int kLabelY = 7;
+constexpr int kShortMarkHeight = 5;
+constexpr int kRulerPixelSize = 11; // 13 px of text fit between y = 7 and the ruler's edge
+constexpr double kMaxSqueeze = 1.0; // letters drawn at most 1 px closer
+
+} // namespace
+
+const QImage &CWaveLayer::Render(const CWaveGeometry &geometry, const QSize &size, CMp3File *file,
+    const CWavePalette &palette, const QFont &font)
+{
+    const bool same = !m_picture.isNull() && !m_stale && m_picture.size() == size
+        && m_first == geometry.First() && m_last == geometry.Last();
+    if (!same) {
+        m_first = geometry.First();
+        m_last = geometry.Last();
+        m_stale = false;
+        if (m_picture.size() != size)
+            m_picture = QImage(size, QImage::Format_RGB32);
+        Draw(geometry, file, palette, font);
+    }
+    return m_picture;
+}
+
+void CWaveLayer::Drop()
+{
+    m_picture = QImage();
+    m_first = 0;
+    m_last = 0;
+    m_stale = true;
+}
+
+QFont CWaveLayer::RulerFont(const QFont &panelFont, const QString &widestLabel)
+{
+    QFont f(panelFont);
+    f.setPixelSize(kRulerPixelSize);
+    const int room = CWaveGeometry::kLabelStep / CWaveGeometry::kFramesPerColumn - kLabelX;
+    const int width = QFontMetrics(f).horizontalAdvance(widestLabel);
+    if (width > room && !widestLabel.isEmpty()) {
+        const double squeeze = static_cast<double>(width - room) / widestLabel.size();
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -std::min(squeeze, kMaxSqueeze));
+    }
+    return f;
+}
+
+void CWaveLayer::Draw(
+    const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette, const QFont &font)
+{
+    ++m_drawCount;
+    const int w = m_picture.width();
+    const int h = m_picture.height();
+    m_picture.fill(palette.background);
+    if (w <= 0 || h <= 0)
+        return;
+    {
+        QPainter p(&m_picture);
+        // Grid: four horizontal lines, the first along the top edge.
+        p.setPen(QPen(palette.gridLine, 1));
+        const int q = h / 4;
+        for (int i = 0; i < 4; ++i)
+            p.drawLine(0, i * q, w - 1, i * q);
+        // Title strip (time ruler).
+        p.fillRect(0, 0, w - 1, CWaveGeometry::kTitleHeight, palette.titleBackground);
+    }
+    if (!file)
+        return;
+    DrawBars(geometry, file, palette.frameLine);
+    DrawRuler(geometry, file, palette, font);
+}
+
+void CWaveLayer::DrawBars(const CWaveGeometry &geometry, CMp3File *file, const QColor &color)
+{
+    // Level bars of every column up to the last frame, smoothed from the first visible column.
+    const int n = file->Count();
+    const int w = m_picture.width();
+    const int h = m_picture.height();
+    std::vector<CWaveGeometry::Bar> bars;
+    bars.reserve(static_cast<size_t>(w));
+    int top = h;
+    int bottom = -1;
+    int previous = 0;
+    for (int x = 0; x < w; ++x) {
+        const int f = geometry.FrameOfColumn(x);
+        if (f > geometry.Last() || f > n - 1)
+            break;
+        CMp3Frame *frame = file->Frame(f);
+        const int level = frame ? frame->Level() : 0;
+        if (x == 0)
+            previous = level;
+        previous = CWaveGeometry::Smooth(previous, level);
+        const CWaveGeometry::Bar bar = CWaveGeometry::LevelBar(previous, h);
+        bars.push_back(bar);
+        if (bar.top <= bar.bottom) {
+            top = std::min(top, bar.top);
+            bottom = std::max(bottom, bar.bottom);
+        }
+    }
+    // Written straight into the picture row by row: a 1920-column panel would take several times
+    // longer as one painted line per column.
+    const QRgb pixel = color.rgb();
+    const size_t columns = bars.size();
+    for (int y = top; y <= bottom; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(m_picture.scanLine(y));
+        for (size_t x = 0; x < columns; ++x) {
+            if (bars[x].top <= y && y <= bars[x].bottom)
+                row[x] = pixel;
+        }
+    }
+}
+
+void CWaveLayer::DrawRuler(
+    const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette, const QFont &font)
+{
+    // Marks every 100 frames; labels and grid lines every 500. Columns past the last frame get
+    // them too.
+    const int h = m_picture.height();
+    const int step = CWaveGeometry::kMarkStep;
+    const int firstMark = (geometry.First() + step - 1) / step * step;
+    struct Label {
+        int x;
+        QString text;
+    };
+    std::vector<Label> labels;
+    QString widest;
+    std::string text;
+    for (int f = firstMark; f <= geometry.Last(); f += CWaveGeometry::kMarkStep) {
+        if (f % CWaveGeometry::kLabelStep != 0)
+            continue;
+        text.clear();
+        file->FormatFrameTime(f, text);
+        labels.push_back({ geometry.ColumnOf(f), QString::fromStdString(text) });
+        if (labels.back().text.size() > widest.size())
+            widest = labels.back().text;
+    }
+    const QFont rulerFont = RulerFont(font, widest);
+    const QFontMetrics metrics(rulerFont);
+    // Keep the label inside the ruler when the font is taller than the room under y = 7.
+    const int textTop
+        = std::max(0, std::min(kLabelY, CWaveGeometry::kTitleHeight - metrics.height()));
+
+    QPainter p(&m_picture);
+    p.setFont(rulerFont);
+    p.setBackground(palette.titleBackground);
+    const QPen levelPen(palette.frameLine, 1);
+    const QPen gridPen(palette.gridLine, 1);
+    auto label = labels.cbegin();
+    for (int f = firstMark; f <= geometry.Last(); f += step) {
+        const int x = geometry.ColumnOf(f);
+        if (f % CWaveGeometry::kLabelStep == 0) {
+            p.setPen(levelPen);
+            p.drawLine(x, 0, x, CWaveGeometry::kTitleHeight);
+            if (!label->text.isEmpty()) {
+                p.setPen(palette.positionText);
+                p.setBackgroundMode(Qt::OpaqueMode);
+                p.drawText(x + kLabelX, textTop + metrics.ascent(), label->text);
+                p.setBackgroundMode(Qt::TransparentMode);
+            }
+            ++label;
+            p.setPen(gridPen);
+            p.drawLine(x, CWaveGeometry::kTitleHeight, x, h - 1);
+        }
+        p.setPen(levelPen);
+        p.drawLine(x, 0, x, kShortMarkHeight);
+    }
+}

@@ -1,0 +1,129 @@
+#pragma once
+// The waveform panel: draws the open file at five frames per pixel column under a time ruler,
+// with the cut points and the dashed cursor, scrolls through the file, and edits cut points with
+// the mouse and its context menu. It owns the cut point list, the cached waveform layer and the
+// player of the current file; it does not own the file or the settings store.
+#include <QAbstractScrollArea>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "CCutPointList.h"
+#include "CWaveLayer.h"
+
+class CMp3File;
+class CSettingsStore;
+class CWavePlayer;
+
+class CWavePanel final : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit CWavePanel(CSettingsStore *settings, QWidget *parent = nullptr);
+    ~CWavePanel() override;
+
+    // The current file (nullptr = none). A file gets a new player starting at frame 0; no file
+    // hides the scroll bar and keeps the player. The panel is repainted at once.
+    void SetFile(CMp3File *file);
+    CMp3File *File() const { return m_file; }
+    // Empties the cut point list, sets the first, last and cursor frames to 0 and forgets the
+    // cached waveform picture.
+    void Reset();
+    // The colours changed: draw the waveform layer anew and repaint.
+    void RedrawWave();
+    void MarkStale() { m_layer.MarkStale(); }
+    // Repaints the panel at once (no-op while hidden).
+    void RepaintNow();
+
+    // The player of the current file (nullptr before the first file).
+    CWavePlayer *Player() const { return m_player.get(); }
+    // Puts `player` in place of the panel's own and takes ownership of it.
+    void SetPlayer(CWavePlayer *player);
+    // Play from the cursor frame, stop, ask, close the device: nothing (false) without a player.
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+    void CloseDevice();
+
+    // Cut points. Main-window commands edit the list through these or directly through
+    // CutPoints(); either way they repaint the panel afterwards.
+    CCutPointList &CutPoints() { return m_points; }
+    const CCutPointList &CutPoints() const { return m_points; }
+    // Inserts a point (-1 = the cursor frame); false, changing nothing, when the list is full.
+    bool InsertCutPoint(int frame);
+    // Divides the file into `parts` equal parts; false when the points would not fit.
+    bool InsertEqualParts(int parts);
+    void ClearCutPoints();
+    int RemoveCutPointsAt(int frame);
+    bool RemoveCutPointAt(int position);
+    void SortCutPoints() { m_points.Sort(); }
+    // Blocks (first, end) for saving one block; (0, N) without points.
+    std::vector<std::pair<int, int>> BuildBlockList() const;
+
+    int CursorFrame() const { return m_cursorFrame; }
+    void SetCursorFrame(int frame) { m_cursorFrame = frame; }
+
+    // Horizontal scroll position in columns (first frame = 5 x position before the pull-back).
+    int ScrollPosition() const;
+    // Sets the scroll position (clamped to 0 ... N / 5) and repaints; the overview drags this.
+    void SetScrollPosition(int position);
+    // The frame the overview places its window at: scroll position x 5.
+    int FirstVisibleFrame() const;
+    // Scrolls so that `frame` lies in the first column (as far as the file allows).
+    void ScrollToFrame(int frame);
+    // First and last frame of the waveform picture last drawn.
+    int DrawnFirstFrame() const { return m_first; }
+    int DrawnLastFrame() const { return m_last; }
+    // Frame under the pointer at column x of the last picture; -1 without a file.
+    int FrameUnderPointer(int x) const;
+    // The pointer is within reach of a cut point (as of the last pointer move), and its frame.
+    bool IsNearPoint() const { return m_nearPoint; }
+    int NearFrame() const { return m_nearFrame; }
+    // Times the waveform layer was drawn rather than copied (benchmarks, tests).
+    int LayerDrawCount() const { return m_layer.DrawCount(); }
+
+public Q_SLOTS:
+    // Playback reached `frame`: the cursor follows and the panel repaints. A report that does not
+    // fit the current file (late from the player of a file closed meanwhile) is ignored.
+    void OnFramePlayed(int frame);
+
+Q_SIGNALS:
+    // A context-menu item that is a main-window command (open, play, stop, edit, insert).
+    void CommandRequested(int id);
+    // The list changed by the mouse or the context menu (inserted, dragged, deleted).
+    void CutPointsChanged();
+    // At every repaint: the points and the cursor for the position control, which then repaints.
+    void PointsHandedOver(const CCutPointList *points, int cursorFrame);
+    // At every repaint with a file: the visible stretch and the cursor, for the information panel.
+    void VisibleFramesChanged(int first, int last, int cursorFrame);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void UpdateScrollBar();
+    void OnThumbMoved(int position);
+    bool ReportFull(bool inserted);
+
+    CMp3File *m_file = nullptr;
+    int m_cursorFrame = 0;
+    int m_first = 0;
+    int m_last = 0;
+    CCutPointList m_points;
+    int m_pressX = 0;
+    int m_dragIndex = -1;
+    bool m_buttonDown = false;
+    bool m_nearPoint = false;
+    int m_nearFrame = -1;
+    CWaveLayer m_layer;
+    std::unique_ptr<CWavePlayer> m_player;
+    CSettingsStore *m_settings;
+};

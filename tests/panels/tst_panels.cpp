@@ -1,0 +1,699 @@
+// Drives the real view, waveform panel, position control and information panel offscreen with
+// files built in memory (exact levels) and with real MP3 streams made from a committed fixture.
+#include <QtTest>
+
+#include <QAction>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CMP3InfoPanel.h"
+#include "CPosControl.h"
+#include "CSettingsStore.h"
+#include "CWaveGeometry.h"
+#include "CWavePalette.h"
+#include "CWavePanel.h"
+#include "CWavePlayer.h"
+#include "CWorkspaceView.h"
+#include "PanelTestFile.h"
+#include "resource.h"
+
+namespace {
+
+constexpr int kHalfScale = 16384;
+
+// A shown view whose panels are `panelWidth` pixels wide.
+struct Rig {
+    Rig(CSettingsStore *settings, int panelWidth, int height = 600) : view(settings)
+    {
+        view.resize(panelWidth + 2 * view.frameWidth(), height + 2 * view.frameWidth());
+        view.show();
+    }
+    CWavePanel *wave() const { return view.WavePanel(); }
+    CPosControl *pos() const { return view.PosControl(); }
+    CMP3InfoPanel *info() const { return view.InfoPanel(); }
+    QImage waveImage() const { return wave()->viewport()->grab().toImage(); }
+    QImage posImage() const { return pos()->grab().toImage(); }
+    QPoint at(int x) const { return QPoint(x, wave()->viewport()->height() / 2); }
+
+    CWorkspaceView view;
+};
+
+QString FrameTime(CMp3File *file, int frame)
+{
+    std::string text;
+    file->FormatFrameTime(frame, text);
+    return QString::fromStdString(text);
+}
+
+// Rows of column x that have exactly `color`.
+int RowsWithColor(const QImage &image, int x, const QColor &color)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        n += image.pixelColor(x, y) == color ? 1 : 0;
+    return n;
+}
+
+// Opens the context menu at x, hands the shown menu to `act`, and returns after it closed.
+void RightClick(Rig &rig, int x, const std::function<void(QMenu *)> &act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        seen = true;
+        act(menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, rig.at(x), rig.wave()->viewport()->mapToGlobal(rig.at(x)));
+    QCoreApplication::sendEvent(rig.wave()->viewport(), &event);
+    QVERIFY(seen);
+}
+
+QAction *MenuAction(QMenu *menu, int id)
+{
+    return menu->findChild<QAction *>(QString::number(id));
+}
+
+void Choose(QMenu *menu, int id)
+{
+    QAction *action = MenuAction(menu, id);
+    QVERIFY(action);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+} // namespace
+
+class TestPanels : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void layout();
+    void noFile();
+    void paintsWaveform();
+    void cutPointsAndCursorOverCachedLayer();
+    void figuresReachInfoPanel();
+    void click_data();
+    void click();
+    void dragMovesPointAndSortsOnRelease();
+    void doubleClickInserts();
+    void contextMenu();
+    void scrolling();
+    void thumbDragFollowsQuickLoad_data();
+    void thumbDragFollowsQuickLoad();
+    void overview();
+    void overviewDrag();
+    void overviewOfShortFileUsesLastFrame();
+    void fileWithoutFrames();
+    void realFileWithCutPoints();
+    void playbackMovesCursor();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CSettingsStore> m_settings;
+};
+
+void TestPanels::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_settings = std::make_unique<CSettingsStore>(m_dir->filePath("settings.ini"));
+}
+
+void TestPanels::cleanup()
+{
+    m_settings.reset();
+    m_dir.reset();
+}
+
+void TestPanels::layout()
+{
+    Rig rig(m_settings.get(), 640, 480);
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    const QRect r = rig.view.contentsRect();
+    QCOMPARE(rig.info()->geometry(), QRect(r.x(), r.y(), 640, 50));
+    QCOMPARE(rig.pos()->geometry(), QRect(r.x(), r.y() + 50, 640, 70));
+    QCOMPARE(rig.wave()->geometry(), QRect(r.x(), r.y() + 120, 640, 480 - 120));
+    // The buttons sit at the right end of the information strip.
+    auto *play = rig.info()->findChild<QPushButton *>(QString::number(IDC_INFO_PLAY));
+    auto *stop = rig.info()->findChild<QPushButton *>(QString::number(IDC_INFO_STOP));
+    QVERIFY(play && stop);
+    QCOMPARE(play->geometry(), QRect(640 - 150, 5, 70, 23));
+    QCOMPARE(stop->geometry(), QRect(640 - 80, 5, 70, 23));
+    QCOMPARE(play->text(), QStringLiteral("播放"));
+    QCOMPARE(stop->text(), QStringLiteral("暂停"));
+
+    QSignalSpy commands(rig.wave(), &CWavePanel::CommandRequested);
+    QTest::mouseClick(play, Qt::LeftButton);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QCOMPARE(commands.count(), 2);
+    QCOMPARE(commands.at(0).at(0).toInt(), ID_PLAY);
+    QCOMPARE(commands.at(1).at(0).toInt(), ID_STOP);
+}
+
+void TestPanels::noFile()
+{
+    Rig rig(m_settings.get(), 400);
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    const QImage wave = rig.waveImage();
+    for (const QPoint &p : { QPoint(0, 0), QPoint(10, 10), QPoint(399, wave.height() - 1) })
+        QCOMPARE(wave.pixelColor(p), m_settings->BackgroundColor());
+    QVERIFY(!rig.wave()->horizontalScrollBar()->isVisible());
+    QCOMPARE(rig.info()->Text(), QStringLiteral("<无 MP3 文件载入>"));
+    const QImage pos = rig.posImage();
+    QCOMPARE(pos.pixelColor(10, 10), m_settings->BackgroundColor());
+    QCOMPARE(pos.pixelColor(10, 69), m_settings->GridLineColor());
+
+    QTest::mouseClick(rig.wave()->viewport(), Qt::LeftButton, {}, rig.at(50));
+    QTest::mouseDClick(rig.wave()->viewport(), Qt::LeftButton, {}, rig.at(50));
+    QCOMPARE(rig.wave()->CursorFrame(), 0);
+    QVERIFY(rig.wave()->CutPoints().IsEmpty());
+    RightClick(rig, 50, [](QMenu *menu) {
+        for (int id : { ID_SET_CUTPOINT, ID_DELETE_CUTPOINT, ID_EDIT_CUTPOINTS, ID_PLAY, ID_STOP })
+            QVERIFY(!MenuAction(menu, id)->isEnabled());
+        QVERIFY(MenuAction(menu, ID_FILE_OPEN_MP3)->isEnabled());
+    });
+    // Play and stop do nothing before the first file.
+    rig.wave()->Play();
+    QVERIFY(!rig.wave()->IsPlaying());
+}
+
+void TestPanels::paintsWaveform()
+{
+    // 300 frames in a panel 400 wide: first 0, last 2000; bars stop after column 59.
+    auto file = PanelTestFile::Synthetic(300, [](int) { return kHalfScale; });
+    Rig rig(m_settings.get(), 400);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    const QImage img = rig.waveImage();
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 0);
+    QCOMPARE(rig.wave()->DrawnLastFrame(), 2000);
+    QVERIFY(rig.wave()->horizontalScrollBar()->isVisible());
+    QCOMPARE(rig.wave()->horizontalScrollBar()->maximum(), 60);
+
+    const int h = img.height();
+    const CWaveGeometry::Bar bar = CWaveGeometry::LevelBar(kHalfScale, h);
+    const int y = bar.top + 1; // inside the bar, off the horizontal grid lines
+    QVERIFY(y != h / 4 && y != h / 2 && y != 3 * h / 4);
+    const QColor frameLine = m_settings->FrameLineColor();
+    for (int x : { 1, 30, 59 })
+        QCOMPARE(img.pixelColor(x, y), frameLine);
+    // Frame 0 is a labelled frame: its grid line is drawn over its bar.
+    QCOMPARE(img.pixelColor(0, y), m_settings->GridLineColor());
+    QCOMPARE(img.pixelColor(60, y), m_settings->BackgroundColor());
+    QCOMPARE(img.pixelColor(30, bar.top - 1), m_settings->BackgroundColor());
+    QCOMPARE(img.pixelColor(30, bar.bottom), frameLine);
+    QCOMPARE(img.pixelColor(30, bar.bottom + 1), m_settings->BackgroundColor());
+
+    // Grid lines at the labelled frames 500, 1000 and 1500, past the end of the file too.
+    for (int x : { 100, 200, 300 })
+        QCOMPARE(img.pixelColor(x, h - 2), m_settings->GridLineColor());
+    QCOMPARE(img.pixelColor(250, h / 4), m_settings->GridLineColor()); // horizontal grid
+    // Ruler: strip colour, a short mark at frame 100, a labelled mark at frame 500.
+    QCOMPARE(img.pixelColor(90, 12), m_settings->TitleBackgroundColor());
+    QCOMPARE(img.pixelColor(20, 3), frameLine);
+    QCOMPARE(img.pixelColor(20, 12), m_settings->TitleBackgroundColor());
+    QCOMPARE(img.pixelColor(100, 15), frameLine);
+    // A label is written next to each labelled mark, inside the strip.
+    int textPixels = 0;
+    for (int x = 103; x < 190; ++x) {
+        for (int yy = 0; yy < CWaveGeometry::kTitleHeight; ++yy)
+            textPixels += img.pixelColor(x, yy) != m_settings->TitleBackgroundColor() ? 1 : 0;
+    }
+    QVERIFY2(textPixels > 20, qPrintable(QString::number(textPixels)));
+    for (int x = 0; x < 399; ++x)
+        QCOMPARE(img.pixelColor(x, CWaveGeometry::kTitleHeight + 1) == frameLine, false);
+}
+
+void TestPanels::cutPointsAndCursorOverCachedLayer()
+{
+    auto file = PanelTestFile::Synthetic(300, [](int) { return 0; });
+    Rig rig(m_settings.get(), 400);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    const int drawn = rig.wave()->LayerDrawCount();
+
+    QVERIFY(rig.wave()->InsertCutPoint(100));
+    rig.wave()->SetCursorFrame(150);
+    QVERIFY(rig.wave()->InsertCutPoint(-1)); // -1 is the cursor frame
+    QCOMPARE(rig.wave()->CutPoints().Points(), (std::vector<int> { 100, 150 }));
+    rig.wave()->CutPoints().RemoveAtFrame(150);
+    const QImage img = rig.waveImage();
+    const int h = img.height();
+    // Cut point at frame 100: a solid line down column 20.
+    QCOMPARE(RowsWithColor(img, 20, m_settings->CutPointerColor()), h);
+    // Cursor at frame 150: a dashed line down column 30.
+    const int dashes = RowsWithColor(img, 30, m_settings->SelectedLineColor());
+    QVERIFY2(dashes > h / 4 && dashes < h, qPrintable(QString::number(dashes)));
+    // Only points and cursor changed: the waveform layer was copied, not drawn.
+    QCOMPARE(rig.wave()->LayerDrawCount(), drawn);
+    rig.wave()->RedrawWave();
+    rig.waveImage();
+    QCOMPARE(rig.wave()->LayerDrawCount(), drawn + 1);
+    // A new height draws the layer anew even though the stretch is the same.
+    rig.view.resize(rig.view.width(), rig.view.height() + 40);
+    rig.waveImage();
+    QCOMPARE(rig.wave()->LayerDrawCount(), drawn + 2);
+    QCOMPARE(RowsWithColor(rig.waveImage(), 20, m_settings->CutPointerColor()), h + 40);
+}
+
+void TestPanels::figuresReachInfoPanel()
+{
+    auto file = PanelTestFile::Synthetic(300, [](int) { return 0; });
+    Rig rig(m_settings.get(), 400);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.wave()->SetCursorFrame(125);
+    rig.waveImage();
+    QCOMPARE(rig.info()->Text(),
+        QStringLiteral("帧数：300；开始：0:0:0(fr=0)\n结束：0:0:52(fr=2000)\n选定：0:0:3(fr=125)"));
+    // Closing the file keeps the last figures on show.
+    rig.view.SetFile(nullptr);
+    rig.waveImage();
+    QVERIFY(rig.info()->Text().startsWith(QStringLiteral("帧数：300")));
+    QVERIFY(!rig.wave()->horizontalScrollBar()->isVisible());
+}
+
+void TestPanels::click_data()
+{
+    QTest::addColumn<int>("pressX");
+    QTest::addColumn<int>("releaseX");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("point");
+    // The cursor starts at 1234; a point sits at frame 500 (column 100).
+    QTest::newRow("click") << 40 << 40 << 200 << 500;
+    QTest::newRow("3 px right is a click") << 40 << 43 << 215 << 500;
+    QTest::newRow("4 px right is a click") << 40 << 44 << 220 << 500;
+    QTest::newRow("6 px right is not") << 40 << 46 << 1234 << 500;
+    QTest::newRow("50 px left is a click") << 300 << 250 << 1250 << 500;
+    QTest::newRow("press on a point arms a drag") << 101 << 101 << 1234 << 505;
+    QTest::newRow("press 3 columns from a point") << 103 << 103 << 1234 << 515;
+    QTest::newRow("4 columns away is a click") << 104 << 104 << 520 << 500;
+}
+
+void TestPanels::click()
+{
+    QFETCH(int, pressX);
+    QFETCH(int, releaseX);
+    QFETCH(int, cursor);
+    QFETCH(int, point);
+    auto file = PanelTestFile::Synthetic(20000, [](int) { return 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    rig.wave()->SetCursorFrame(1234);
+    rig.wave()->CutPoints().Insert(500);
+    QWidget *vp = rig.wave()->viewport();
+    QTest::mouseMove(vp, rig.at(pressX));
+    QTest::mousePress(vp, Qt::LeftButton, {}, rig.at(pressX));
+    QTest::mouseMove(vp, rig.at(releaseX));
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, rig.at(releaseX));
+    QCOMPARE(rig.wave()->CursorFrame(), cursor);
+    QCOMPARE(rig.wave()->CutPoints().Points(), std::vector<int> { point });
+}
+
+void TestPanels::dragMovesPointAndSortsOnRelease()
+{
+    auto file = PanelTestFile::Synthetic(20000, [](int) { return 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    rig.wave()->CutPoints().Insert(500);
+    rig.wave()->CutPoints().Insert(1000);
+    QSignalSpy changed(rig.wave(), &CWavePanel::CutPointsChanged);
+    QWidget *vp = rig.wave()->viewport();
+    QTest::mouseMove(vp, rig.at(102));
+    QCOMPARE(rig.wave()->IsNearPoint(), true);
+    QCOMPARE(vp->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mousePress(vp, Qt::LeftButton, {}, rig.at(102));
+    QTest::mouseMove(vp, rig.at(180));
+    QTest::mouseMove(vp, rig.at(250));
+    // While the button is held the list follows the pointer unsorted.
+    QCOMPARE(rig.wave()->CutPoints().Points(), (std::vector<int> { 1250, 1000 }));
+    QCOMPARE(RowsWithColor(rig.waveImage(), 250, m_settings->CutPointerColor()),
+        rig.wave()->viewport()->height());
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, rig.at(250));
+    QCOMPARE(rig.wave()->CutPoints().Points(), (std::vector<int> { 1000, 1250 }));
+    QCOMPARE(rig.wave()->CursorFrame(), 0);
+    QCOMPARE(changed.count(), 1);
+    // Away from every point the pointer is the arrow again.
+    QTest::mouseMove(vp, rig.at(400));
+    QCOMPARE(rig.wave()->IsNearPoint(), false);
+    QCOMPARE(vp->cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestPanels::doubleClickInserts()
+{
+    auto file = PanelTestFile::Synthetic(300, [](int) { return 0; });
+    Rig rig(m_settings.get(), 400);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    QWidget *vp = rig.wave()->viewport();
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, rig.at(30));
+    QCOMPARE(rig.wave()->CutPoints().Points(), std::vector<int> { 150 });
+    // Past the end of the file nothing is inserted.
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, rig.at(60));
+    QCOMPARE(rig.wave()->CutPoints().Points(), std::vector<int> { 150 });
+
+    // A full list refuses the point with a message.
+    for (int i = 0; rig.wave()->CutPoints().Count() < CCutPointList::kCapacity; ++i)
+        rig.wave()->CutPoints().Insert(i);
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->windowTitle() + "|" + box->text();
+            box->accept();
+        }
+    });
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, rig.at(10));
+    QCOMPARE(shown, QStringLiteral("错误|") + CCutPointList::FullMessage());
+    QCOMPARE(rig.wave()->CutPoints().Count(), CCutPointList::kCapacity);
+}
+
+void TestPanels::contextMenu()
+{
+    auto file = PanelTestFile::Synthetic(20000, [](int) { return 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    rig.wave()->CutPoints().Insert(500);
+    QSignalSpy commands(rig.wave(), &CWavePanel::CommandRequested);
+
+    // Away from every point "删除标记(&D)" is disabled; the commands go to the main window.
+    QTest::mouseMove(rig.wave()->viewport(), rig.at(300));
+    RightClick(rig, 300, [](QMenu *menu) {
+        QCOMPARE(menu->objectName(), QString::number(IDR_WAVE_CONTEXT));
+        QCOMPARE(MenuAction(menu, ID_DELETE_CUTPOINT)->text(), QStringLiteral("删除标记(&D)"));
+        QVERIFY(!MenuAction(menu, ID_DELETE_CUTPOINT)->isEnabled());
+        for (int id : { ID_SET_CUTPOINT, ID_EDIT_CUTPOINTS, ID_PLAY, ID_STOP, ID_FILE_OPEN_MP3 })
+            QVERIFY(MenuAction(menu, id)->isEnabled());
+        Choose(menu, ID_SET_CUTPOINT);
+    });
+    QCOMPARE(commands.count(), 1);
+    QCOMPARE(commands.at(0).at(0).toInt(), ID_SET_CUTPOINT);
+
+    // Near the point it deletes that point.
+    QTest::mouseMove(rig.wave()->viewport(), rig.at(99));
+    RightClick(rig, 99, [](QMenu *menu) {
+        QVERIFY(MenuAction(menu, ID_DELETE_CUTPOINT)->isEnabled());
+        Choose(menu, ID_DELETE_CUTPOINT);
+    });
+    QVERIFY(rig.wave()->CutPoints().IsEmpty());
+    QCOMPARE(commands.count(), 1);
+}
+
+void TestPanels::scrolling()
+{
+    auto file = PanelTestFile::Synthetic(20000, [](int) { return 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    QScrollBar *bar = rig.wave()->horizontalScrollBar();
+    QCOMPARE(bar->maximum(), 4000);
+    QCOMPARE(bar->pageStep(), 800);
+    const int drawn = rig.wave()->LayerDrawCount();
+
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(rig.wave()->ScrollPosition(), 1);
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 5);
+    QCOMPARE(rig.wave()->LayerDrawCount(), drawn + 1); // one redraw per scroll
+    bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    QCOMPARE(rig.wave()->ScrollPosition(), 801);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(rig.wave()->ScrollPosition(), 800);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(rig.wave()->ScrollPosition(), 0);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(rig.wave()->ScrollPosition(), 4000);
+    // At the end the picture is pulled back so that it ends at the last frame.
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 15995);
+    QCOMPARE(rig.wave()->DrawnLastFrame(), 19995);
+    rig.posImage();
+    QCOMPARE(rig.pos()->WindowRight(), rig.pos()->width());
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    QCOMPARE(rig.wave()->ScrollPosition(), 0);
+    rig.wave()->ScrollToFrame(5003);
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 5000);
+    QCOMPARE(rig.wave()->FirstVisibleFrame(), 5000);
+    // The wheel moves through the file as well.
+    QWheelEvent wheel(rig.at(10), rig.wave()->viewport()->mapToGlobal(rig.at(10)), QPoint(),
+        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(rig.wave()->viewport(), &wheel);
+    QVERIFY(rig.wave()->ScrollPosition() > 1000);
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 5 * rig.wave()->ScrollPosition());
+}
+
+void TestPanels::thumbDragFollowsQuickLoad_data()
+{
+    QTest::addColumn<bool>("quickLoad");
+    QTest::newRow("quick load off: follows the thumb") << false;
+    QTest::newRow("quick load on: waits for the release") << true;
+}
+
+void TestPanels::thumbDragFollowsQuickLoad()
+{
+    QFETCH(bool, quickLoad);
+    auto file = PanelTestFile::Synthetic(20000, [](int) { return 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    m_settings->SetQuickLoad(quickLoad);
+    QScrollBar *bar = rig.wave()->horizontalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(1000);
+    QCOMPARE(rig.wave()->ScrollPosition(), quickLoad ? 0 : 1000);
+    // The setting is read at every move.
+    m_settings->SetQuickLoad(!quickLoad);
+    bar->setSliderPosition(1200);
+    QCOMPARE(rig.wave()->ScrollPosition(), quickLoad ? 1200 : 1000);
+    bar->setSliderDown(false);
+    QCOMPARE(rig.wave()->ScrollPosition(), 1200);
+    rig.waveImage();
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 6000);
+}
+
+void TestPanels::overview()
+{
+    // 20000 frames in 800 columns while the waveform panel shows frames 0 to 4000.
+    auto file = PanelTestFile::Synthetic(20000, [](int) { return kHalfScale; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.wave()->CutPoints().Insert(2000); // x 81, inside the window
+    rig.wave()->CutPoints().Insert(10000); // x 401, outside
+    rig.wave()->SetCursorFrame(15000); // x 601, outside
+    rig.waveImage();
+    const QImage img = rig.posImage();
+    QCOMPARE(rig.pos()->WindowLeft(), 1);
+    QCOMPARE(rig.pos()->WindowRight(), 162);
+    const QColor dimSelected = CWavePalette::Dimmed(m_settings->SelectedLineColor());
+    QCOMPARE(img.pixelColor(1, 30), dimSelected);
+    QCOMPARE(img.pixelColor(162, 30), dimSelected);
+    QCOMPARE(img.pixelColor(100, 0), dimSelected);
+    QCOMPARE(img.pixelColor(81, 5), m_settings->CutPointerColor());
+    QCOMPARE(img.pixelColor(401, 5), CWavePalette::Dimmed(m_settings->CutPointerColor()));
+    QCOMPARE(img.pixelColor(601, 5), dimSelected);
+    // Levels: half scale fills the middle half of the 70 rows; bright inside the window only.
+    QCOMPARE(img.pixelColor(100, 35), m_settings->FrameLineColor());
+    QCOMPARE(img.pixelColor(300, 35), CWavePalette::Dimmed(m_settings->FrameLineColor()));
+    QCOMPARE(img.pixelColor(300, 10), m_settings->BackgroundColor());
+    QCOMPARE(img.pixelColor(300, 69), m_settings->GridLineColor());
+}
+
+void TestPanels::overviewDrag()
+{
+    auto file = PanelTestFile::Synthetic(20000, [](int) { return 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    CPosControl *pos = rig.pos();
+    QCOMPARE(pos->WindowLeft(), 1);
+
+    // A press on the left edge starts no drag, but the release still centres the pointer.
+    QTest::mousePress(pos, Qt::LeftButton, {}, QPoint(1, 35));
+    QVERIFY(!pos->IsDragging());
+    QTest::mouseRelease(pos, Qt::LeftButton, {}, QPoint(1, 35));
+    QCOMPARE(QCursor::pos(), pos->mapToGlobal(QPoint(1 + 161 / 2, 35)));
+
+    QTest::mouseMove(pos, QPoint(50, 35));
+    QCOMPARE(pos->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mousePress(pos, Qt::LeftButton, {}, QPoint(50, 35));
+    QVERIFY(pos->IsDragging());
+    QCOMPARE(pos->cursor().shape(), Qt::BlankCursor);
+    QCOMPARE(rig.posImage().pixelColor(1, 30), m_settings->SelectedLineColor());
+    // 10 px right: left 11 shows frame 276, so the waveform panel scrolls to 55; its repaint
+    // places the window anew at its real position (frame 275, x 12).
+    QTest::mouseMove(pos, QPoint(60, 35));
+    QCOMPARE(rig.wave()->ScrollPosition(), 55);
+    QCOMPARE(pos->WindowLeft(), 12);
+    QTest::mouseMove(pos, QPoint(20, 35));
+    QCOMPARE(rig.wave()->ScrollPosition(), 0); // dragged past the left edge: clamped
+    QCOMPARE(pos->WindowLeft(), 1);
+    QTest::mouseMove(pos, QPoint(2000, 35));
+    QCOMPARE(rig.wave()->ScrollPosition(), 4000);
+    QCOMPARE(pos->WindowRight(), 800);
+    QTest::mouseRelease(pos, Qt::LeftButton, {}, QPoint(2000, 35));
+    QVERIFY(!pos->IsDragging());
+    QCOMPARE(pos->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(QCursor::pos(), pos->mapToGlobal(QPoint(639 + 161 / 2, 35)));
+}
+
+void TestPanels::overviewOfShortFileUsesLastFrame()
+{
+    // 100 frames in 800 columns: the last columns map to frame N = 100 and show frame 99.
+    auto file = PanelTestFile::Synthetic(100, [](int i) { return i == 99 ? 32767 : 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    const QImage img = rig.posImage();
+    QCOMPARE(img.pixelColor(700, 35), m_settings->BackgroundColor());
+    QCOMPARE(img.pixelColor(799, 35), m_settings->FrameLineColor()); // the window covers all
+    QVERIFY(rig.pos()->WindowLeft() < 0);
+    QCOMPARE(rig.pos()->WindowRight(), 800);
+}
+
+void TestPanels::fileWithoutFrames()
+{
+    const QString path = m_dir->filePath("empty.mp3");
+    QFile empty(path);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    CMp3File file(path.toStdString());
+    file.Scan();
+    QCOMPARE(file.Count(), 0);
+
+    Rig rig(m_settings.get(), 400);
+    rig.view.SetFile(&file);
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    CWavePanel *wave = rig.wave();
+    const QImage img = rig.waveImage();
+    // An empty ruler and grid, no bars and no labels.
+    QCOMPARE(img.pixelColor(30, img.height() / 2 + 5), m_settings->BackgroundColor());
+    QCOMPARE(img.pixelColor(90, 12), m_settings->TitleBackgroundColor());
+    QCOMPARE(wave->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(rig.info()->Text(), QStringLiteral("帧数：0；开始：\n结束：\n选定："));
+    const QImage pos = rig.posImage();
+    QCOMPARE(pos.pixelColor(100, 35), m_settings->BackgroundColor());
+    QCOMPARE(pos.pixelColor(100, 69), m_settings->GridLineColor());
+
+    // Mouse, menu and commands stay harmless.
+    QWidget *vp = wave->viewport();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, rig.at(40));
+    QCOMPARE(wave->CursorFrame(), 0);
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, rig.at(40));
+    QVERIFY(wave->CutPoints().IsEmpty());
+    QTest::mousePress(rig.pos(), Qt::LeftButton, {}, QPoint(100, 35));
+    QTest::mouseMove(rig.pos(), QPoint(150, 35));
+    QTest::mouseRelease(rig.pos(), Qt::LeftButton, {}, QPoint(150, 35));
+    QVERIFY(!rig.pos()->IsDragging());
+    QVERIFY(wave->InsertEqualParts(3));
+    QVERIFY(wave->CutPoints().IsEmpty());
+    QVERIFY(wave->InsertCutPoint(-1));
+    QCOMPARE(wave->CutPoints().Points(), std::vector<int> { 0 });
+    rig.waveImage();
+    rig.posImage();
+    wave->ScrollToFrame(100);
+    QCOMPARE(wave->ScrollPosition(), 0);
+    QCOMPARE(wave->BuildBlockList(), (std::vector<std::pair<int, int>> { { 0, 0 }, { 0, 0 } }));
+    RightClick(
+        rig, 40, [](QMenu *menu) { QVERIFY(MenuAction(menu, ID_FILE_OPEN_MP3)->isEnabled()); });
+    rig.view.SetFile(nullptr);
+}
+
+void TestPanels::realFileWithCutPoints()
+{
+    // A real stream of 20 copies of a 1.5-second fixture.
+    auto file
+        = PanelTestFile::Repeated("mpeg1_44k_cbr128_stereo.mp3", 20, m_dir->filePath("long.mp3"));
+    QVERIFY(file);
+    const int n = file->Count();
+    QVERIFY2(n > 1000, qPrintable(QString::number(n)));
+    Rig rig(m_settings.get(), 900, 420);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    CWavePanel *wave = rig.wave();
+    for (int p : { 250, 600, 1000 })
+        QVERIFY(wave->InsertCutPoint(p));
+    wave->SetCursorFrame(420);
+    QImage img = rig.waveImage();
+    for (int p : { 250, 600, 1000 })
+        QCOMPARE(RowsWithColor(img, p / 5, m_settings->CutPointerColor()), img.height());
+    // Real levels draw bars somewhere in the first columns.
+    int bars = 0;
+    for (int x = 0; x < 200; ++x)
+        bars += RowsWithColor(img, x, m_settings->FrameLineColor());
+    QVERIFY(bars > 200);
+    QVERIFY(rig.info()->Text().startsWith(QStringLiteral("帧数：%1；开始：").arg(n)));
+    QVERIFY(rig.info()->Text().endsWith(QStringLiteral("选定：") + FrameTime(file.get(), 420)));
+
+    // The player's reports move the cursor; a report past the end of the file is dropped.
+    wave->OnFramePlayed(600);
+    QCOMPARE(wave->CursorFrame(), 600);
+    QVERIFY(RowsWithColor(rig.waveImage(), 120, m_settings->SelectedLineColor()) > 0);
+    wave->OnFramePlayed(n + 100);
+    QCOMPARE(wave->CursorFrame(), 600);
+
+    if (qEnvironmentVariableIsSet("PANELS_SCREENSHOT")) {
+        wave->SetCursorFrame(420);
+        rig.waveImage(); // the figures of the information panel follow the panel's paint
+        rig.view.grab().save(qEnvironmentVariable("PANELS_SCREENSHOT"));
+    }
+
+    // Reset empties the list and the cursor; the next paint draws the layer anew.
+    const int drawn = wave->LayerDrawCount();
+    wave->Reset();
+    QVERIFY(wave->CutPoints().IsEmpty());
+    QCOMPARE(wave->CursorFrame(), 0);
+    rig.waveImage();
+    QCOMPARE(wave->LayerDrawCount(), drawn + 1);
+}
+
+void TestPanels::playbackMovesCursor()
+{
+    auto file
+        = PanelTestFile::Repeated("mpeg1_44k_cbr128_stereo.mp3", 4, m_dir->filePath("play.mp3"));
+    QVERIFY(file);
+    Rig rig(m_settings.get(), 400);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    CWavePanel *wave = rig.wave();
+    QVERIFY(wave->Player());
+    if (!wave->Player()->DeviceAvailable()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("no sound output device");
+        QSKIP("no sound output device");
+    }
+    wave->SetCursorFrame(20);
+    wave->Play();
+    QVERIFY(wave->IsPlaying());
+    // The dashed line follows the playing position, five frames at a time.
+    QTRY_VERIFY_WITH_TIMEOUT(wave->CursorFrame() >= 30, 5000);
+    QCOMPARE(wave->CursorFrame() % 5, 0);
+    wave->Stop();
+    wave->CloseDevice();
+    QVERIFY(!wave->IsPlaying());
+}
+
+QTEST_MAIN(TestPanels)
+#include "tst_panels.moc"
