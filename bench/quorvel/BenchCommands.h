@@ -17,3 +17,5 @@ struct BenchCommand {
 int CmdIndex(const BenchArgs &args);
 int CmdLevels(const BenchArgs &args);
 int CmdWav(const BenchArgs &args);
+int CmdSplit(const BenchArgs &args);
+int CmdMerge(const BenchArgs &args);

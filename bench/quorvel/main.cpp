@@ -13,6 +13,8 @@ const BenchCommand kCommands[] = {
     {"index", "FILE", CmdIndex},
     {"levels", "FILE", CmdLevels},
     {"wav", "FILE OUT", CmdWav},
+    {"split", "FILE OUTDIR [--id3 MODE] P1 P2 ...", CmdSplit},
+    {"merge", "OUT IN...", CmdMerge},
 };
 
 int Usage()

@@ -24,6 +24,15 @@ class TestPlayback : public QObject {
         QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
         m_frame->OpenMp3File(path);
         QVERIFY(loaded.wait(20000));
+        // The progress window took the activation while loading; give it back as a click would.
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+    // Keys go where the user's keys go: the widget with the focus.
+    QWidget *KeyTarget()
+    {
+        QWidget *w = QApplication::focusWidget();
+        return w ? w : m_frame.get();
     }
     QAction *Action(int id) { return m_frame->findChild<QAction *>(QString::number(id)); }
 
@@ -41,7 +50,8 @@ private Q_SLOTS:
         m_dir = std::make_unique<QTemporaryDir>();
         m_frame = std::make_unique<CMainFrame>(m_dir->filePath(QStringLiteral("quorvel.ini")));
         m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get())); // shortcuts need the active window
     }
     void cleanup() { m_frame.reset(); }
 
@@ -69,9 +79,9 @@ private Q_SLOTS:
         if (way == "menu")
             Action(ID_PLAY)->trigger();
         else if (way == "ctrl+p")
-            QTest::keyClick(m_frame.get(), Qt::Key_P, Qt::ControlModifier);
+            QTest::keyClick(KeyTarget(), Qt::Key_P, Qt::ControlModifier);
         else if (way == "space")
-            QTest::keyClick(m_frame.get(), Qt::Key_Space);
+            QTest::keyClick(KeyTarget(), Qt::Key_Space);
         else
             m_frame->findChild<QPushButton *>(QString::number(IDC_INFO_PLAY))->click();
         QVERIFY(panel->IsPlaying());
@@ -79,7 +89,7 @@ private Q_SLOTS:
         QCOMPARE(panel->CursorFrame() % 5, 0);
 
         if (way == "space")
-            QTest::keyClick(m_frame.get(), Qt::Key_Space);
+            QTest::keyClick(KeyTarget(), Qt::Key_Space);
         else if (way == "button")
             m_frame->findChild<QPushButton *>(QString::number(IDC_INFO_STOP))->click();
         else

@@ -1,0 +1,84 @@
+#include "CCommandTable.h"
+
+#include "resource.h"
+
+const std::vector<CommandInfo> &CCommandTable::Commands()
+{
+    static const std::vector<CommandInfo> table = {
+        // File
+        { ID_FILE_OPEN_MP3, "打开 MP3 文件(&O) ...\tCtrl+O", "Ctrl+O",
+          "打开一个 mp3 文件到当前工作空间\n打开", false },
+        { ID_FILE_SAVE_SPLIT, "保存分割文件(&S)\tCtrl+S", "Ctrl+S",
+          "保存 mp3 分割文件\n保存分割文件", true },
+        { ID_SAVE_BLOCK, "保存区块(&B)", "", "", true },
+        { ID_CONVERT_WAV, "转换为 Wav (&N)\tCtrl+Alt+S", "Ctrl+Alt+S",
+          "转换当前打开的 mp3 文件为 wav 格式\n转换为 Wav", true },
+        { ID_MERGE, "MP3 合并(&P)", "", "", false },
+        { ID_MP3_INFO, "MP3 信息(&M)", "", "显示 MP3 文件信息", true },
+        { ID_PLAY, "播放(&L)\tCtrl+P", "Ctrl+P", "播放上次播放的 mp3 文件...\n播放", true },
+        { ID_STOP, "暂停(&U)\tCtrl+U", "Ctrl+U", "停止播放\n停止", true },
+        { ID_PLAY_OR_STOP, "快放/停止\tSpace bar", "Space", "", true },
+        { ID_SETTINGS, "设置(&E)", "", "显示设置对话框...\n设置", false },
+        { ID_APP_EXIT, "退出(&X)", "", "退出 MP3 分割", false },
+        // Cut points
+        { ID_ADD_CUTPOINTS, "增加分割点(&A)...\tCtrl+A", "Ctrl+A",
+          "显示增加分割点对话框\n显示增加分割点对话框", true },
+        { ID_SET_CUTPOINT, "设置分割点(&T)\tCtrl+X", "Ctrl+X",
+          "在当前选择处增加一个分割点\n在当前位置增加分割点", true },
+        { ID_CLEAR_CUTPOINTS, "清除全部分割点(&C)", "", "清除全部分割点\n清除分割点", true },
+        { ID_SAVE_CUTPOINTS, "保存分割点(&S)\tCtrl+Shift+S", "Ctrl+Shift+S",
+          "保存分割点到一个文件\n保存分割点", true },
+        { ID_LOAD_CUTPOINTS, "载入分割点(&L)\tCtrl+Shift+L", "Ctrl+Shift+L",
+          "从一个文件载入分割点\n载入分割点", true },
+        { ID_EDIT_CUTPOINTS, "编辑分割点(&P)", "", "显示分割点编辑\n分割点编辑", true },
+        // View
+        { ID_VIEW_TOOLBAR, "工具栏(&T)", "", "显示或隐藏这工具栏\n切换工具栏", false },
+        { ID_VIEW_STATUS_BAR, "状态栏(&S)", "", "显示或隐藏这状态栏 \n切换状态栏", false },
+        // Help
+        { ID_HELP_INDEX, "帮助主题(&H)", "", "列表帮助主题 \n帮助主题", false },
+        { ID_APP_ABOUT, "关于 Pelvar(&A)...", "", "显示程序信息, 版本数字和版权\n关于", false },
+        { ID_VISIT_WEBSITE, "访问我们的网站(&V) ...", "",
+          "打开浏览器访问我们的网站...\n访问网站...", false },
+        // Keys without a menu item
+        { ID_HELP, "", "F1", "显示帮助为活动任务或命令 \n帮助", false },
+        { ID_CONTEXT_HELP, "", "Shift+F1", "显示帮助按钮, 菜单和视窗 \n帮助", false },
+        { ID_DEFAULT_HELP, "", "", "", false },
+    };
+    return table;
+}
+
+const CommandInfo *CCommandTable::Find(int id)
+{
+    for (const CommandInfo &info : Commands()) {
+        if (info.id == id)
+            return &info;
+    }
+    return nullptr;
+}
+
+const std::vector<int> &CCommandTable::ToolBarOrder()
+{
+    static const std::vector<int> order = { ID_FILE_OPEN_MP3,   ID_FILE_SAVE_SPLIT, ID_CONVERT_WAV,
+                                            ID_SAVE_CUTPOINTS,  ID_SET_CUTPOINT,    ID_ADD_CUTPOINTS,
+                                            ID_CLEAR_CUTPOINTS, ID_EDIT_CUTPOINTS,  ID_SETTINGS,
+                                            ID_HELP_INDEX };
+    return order;
+}
+
+QString CCommandTable::Prompt(int id)
+{
+    const CommandInfo *info = Find(id);
+    if (!info)
+        return QString();
+    return QString::fromUtf8(info->prompt).section(QLatin1Char('\n'), 0, 0);
+}
+
+QString CCommandTable::ToolTip(int id)
+{
+    const CommandInfo *info = Find(id);
+    if (!info)
+        return QString();
+    const QString text = QString::fromUtf8(info->prompt);
+    const int cut = text.indexOf(QLatin1Char('\n'));
+    return cut < 0 ? QString() : text.mid(cut + 1);
+}

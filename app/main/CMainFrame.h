@@ -1,0 +1,119 @@
+#pragma once
+// The main window of Quorvel: menus, keys, toolbar and status bar, the client view, opening a file
+// (dialog, recent list, drop) through the loading task, and every command by its number. It owns
+// the current file, the settings store, the loading task and the view; the cut point list and the
+// player belong to the view's waveform panel, the dialogs to the commands that show them.
+#include <QMainWindow>
+#include <QString>
+
+#include <map>
+#include <memory>
+
+class CLoadThread;
+class CMp3File;
+class CProgressDialog;
+class CSettingsStore;
+class CToolBarEx;
+class CWavePanel;
+class CWorkspaceView;
+class QAction;
+class QMenu;
+
+class CMainFrame final : public QMainWindow {
+    Q_OBJECT
+public:
+    // `settingsFile`: see CSettingsStore (empty = the user's own settings).
+    explicit CMainFrame(const QString &settingsFile = QString(), QWidget *parent = nullptr);
+    ~CMainFrame() override;
+
+    // Opens `path`: recent list, previous file dropped, title, loading task started.
+    void OpenMp3File(const QString &path);
+    // Rebuilds the submenu "最近打开文件(&R)" from the settings' recent list.
+    void RebuildRecentMenu();
+    // Runs the command `id` (menu, key, toolbar, recent entry or 32779). False when the command
+    // is unknown or disabled.
+    bool OnCommand(int id);
+
+    CMp3File *CurrentFile() const { return m_file.get(); }
+    CSettingsStore *Settings() const { return m_settings.get(); }
+    CWorkspaceView *View() const { return m_view; }
+    CWavePanel *WavePanel() const;
+    CToolBarEx *ToolBar() const { return m_toolBar; }
+    CLoadThread *Loader() const { return m_loader.get(); }
+    // True from the start of a load until the task has handed the file over.
+    bool IsLoading() const { return m_loading; }
+    // The action of command `id` (objectName = its number), or none.
+    QAction *Action(int id) const;
+    QMenu *RecentMenu() const { return m_recentMenu; }
+    // The progress window while a load runs, else none.
+    CProgressDialog *LoadProgress() const { return m_progress; }
+
+    // Address opened by "访问我们的网站" (string 130).
+    static QString WebAddress();
+    // The folder of the help pages: "help" beside the executable, else the installed copy.
+    static QString HelpFolder();
+    // Tests use Qt's own file dialogs, which a timer can answer; the program uses the desktop's.
+    void SetNativeDialogs(bool on) { m_nativeDialogs = on; }
+
+    // Commands whose dialogs live elsewhere; each is the one place its command is carried out.
+    void OnSaveWizard();
+    void OnSaveBlock();
+    void OnConvertWav();
+    void OnMerge();
+    void OnMp3Info();
+    void OnPlay();
+    void OnStop();
+    void OnPlayOrStop();
+    void OnSettings();
+    void OnAddCutPoints();
+    void OnEditCutPoints();
+
+Q_SIGNALS:
+    // The loading task has handed a file over and the view shows it (after command 32779).
+    void FileLoaded();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void UpdateCommandUI();
+    QAction *AddAction(int id);
+    bool HasFrames() const;
+
+    void OnOpen();
+    void OnRecentFile(int id);
+    void OnLoadFinished(CLoadThread *task);
+    void OnSetCutPoint();
+    void OnClearCutPoints();
+    void OnSaveCutPoints();
+    void OnLoadCutPoints();
+    void OnHelpIndex();
+    void OnContextHelp();
+    void OnAbout();
+    void OnVisitWebSite();
+
+    // Stops playback and closes the sound device before the file it reads goes away.
+    void StopPlaybackAndCloseDevice();
+    // Drops the current file: the view forgets it first, then it is deleted.
+    void DropCurrentFile();
+    void ShowLoadProgress();
+    void HideLoadProgress();
+    QString AskFileName(bool save, const QString &filter, const QString &suffix);
+    void ShowError(const QString &text);
+
+    std::unique_ptr<CSettingsStore> m_settings;
+    std::unique_ptr<CMp3File> m_file;
+    std::unique_ptr<CLoadThread> m_loader;
+    CWorkspaceView *m_view = nullptr;
+    CToolBarEx *m_toolBar = nullptr;
+    QMenu *m_recentMenu = nullptr;
+    CProgressDialog *m_progress = nullptr;
+    std::map<int, QAction *> m_actions;
+    bool m_loading = false;
+    bool m_nativeDialogs = true;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Worker of the save-block dialog: writes the frames first ... end - 1 of the open file to one
+// file, with no tag, on a thread of normal priority, reporting progress. It does not own the
+// CMp3File, which must outlive the thread.
+
+#include <QObject>
+#include <QString>
+
+#include "CWorkerThread.h"
+
+class CMp3File;
+
+class CBlockSaver final : public QObject, public CWorkerThread {
+    Q_OBJECT
+public:
+    CBlockSaver(CMp3File *file, int first, int end, const QString &path);
+    ~CBlockSaver() override;
+
+    bool Succeeded() const { return m_ok; }
+    const QString &ErrorText() const { return m_error; }
+
+signals:
+    // Frames done and frames in the block, before each frame whose report the bar can show.
+    void Progress(int done, int total);
+    // The last report; ok false when the file could not be written completely.
+    void Finished(bool ok, const QString &error);
+
+protected:
+    int Run(void *argument) override;
+
+private:
+    CMp3File *m_file;
+    int m_first;
+    int m_end;
+    QString m_path;
+    bool m_ok = false;
+    QString m_error;
+};

@@ -1,0 +1,169 @@
+#include "CFrameCopier.h"
+
+#include "CMp3File.h"
+#include "CMp3Frame.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// Ranges are written once they reach this size, so memory and latency stay small.
+constexpr int64_t kGather = 1024 * 1024;
+constexpr int64_t kBuffer = 256 * 1024;
+
+QString SystemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+CFrameCopier::CFrameCopier(CMp3File *file) : m_file(file) {}
+
+CFrameCopier::~CFrameCopier()
+{
+    if (m_out >= 0)
+        ::close(m_out);
+}
+
+bool CFrameCopier::Create(const QString &path)
+{
+    if (m_out >= 0)
+        Close();
+    m_error.clear();
+    m_pendingStart = m_pendingEnd = 0;
+    m_out = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+                   0666);
+    if (m_out < 0) {
+        Fail(QStringLiteral("无法创建文件：%1").arg(SystemError(errno)));
+        return false;
+    }
+    return true;
+}
+
+int CFrameCopier::AppendFrame(int i)
+{
+    CMp3Frame *frame = m_file ? m_file->Frame(i) : nullptr;
+    if (!frame || m_out < 0)
+        return 0;
+    const int length = frame->Length(true);
+    const int64_t start = frame->FrameStart();
+    // Only the bytes the file holds: the end of the file may cut the last frame short.
+    const int64_t present = std::clamp<int64_t>(m_file->FileSize() - start, 0, std::max(length, 0));
+    if (present == 0)
+        return 0;
+    if (m_pendingEnd > m_pendingStart
+        && (start != m_pendingEnd || m_pendingEnd - m_pendingStart >= kGather))
+        Flush();
+    if (m_pendingEnd == m_pendingStart)
+        m_pendingStart = m_pendingEnd = start;
+    m_pendingEnd += present;
+    return int(present);
+}
+
+void CFrameCopier::AppendBytes(const uint8_t *data, int size)
+{
+    Flush();
+    if (m_out >= 0 && size > 0)
+        WriteAll(data, size);
+}
+
+bool CFrameCopier::Close()
+{
+    if (m_out >= 0) {
+        Flush();
+        if (::close(m_out) != 0 && !Failed())
+            Fail(QStringLiteral("写入文件出错：%1").arg(SystemError(errno)));
+        m_out = -1;
+    }
+    return !Failed();
+}
+
+void CFrameCopier::Flush()
+{
+    int64_t offset = m_pendingStart;
+    const int64_t end = m_pendingEnd;
+    m_pendingStart = m_pendingEnd = 0;
+    if (offset >= end || m_out < 0 || Failed())
+        return;
+    if (m_kernelCopy && CopyInKernel(offset, end))
+        return;
+    CopyThroughBuffer(offset, end);
+}
+
+// Copies source bytes [offset, end) to the output inside the kernel. False when the kernel
+// cannot do it for these files (the rest then goes through the buffer from `offset`).
+bool CFrameCopier::CopyInKernel(int64_t &offset, int64_t end)
+{
+#ifdef __linux__
+    while (offset < end) {
+        loff_t in = offset;
+        const ssize_t done = ::copy_file_range(m_file->Fd(), &in, m_out, nullptr,
+                                               size_t(end - offset), 0);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0) {
+            if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP
+                || errno == EBADF) {
+                m_kernelCopy = false;
+                return false;
+            }
+            Fail(QStringLiteral("写入文件出错：%1").arg(SystemError(errno)));
+            return true;
+        }
+        if (done == 0) {
+            Fail(QStringLiteral("读取源文件出错"));
+            return true;
+        }
+        offset += done;
+    }
+    return true;
+#else
+    (void)offset;
+    (void)end;
+    m_kernelCopy = false;
+    return false;
+#endif
+}
+
+void CFrameCopier::CopyThroughBuffer(int64_t offset, int64_t end)
+{
+    m_buffer.resize(size_t(kBuffer));
+    while (offset < end && !Failed()) {
+        const int wanted = int(std::min(end - offset, kBuffer));
+        const int got = m_file->ReadAt(offset, m_buffer.data(), wanted);
+        if (got <= 0) {
+            Fail(QStringLiteral("读取源文件出错"));
+            return;
+        }
+        WriteAll(m_buffer.data(), got);
+        offset += got;
+    }
+}
+
+void CFrameCopier::WriteAll(const uint8_t *data, int64_t size)
+{
+    while (size > 0 && !Failed()) {
+        const ssize_t done = ::write(m_out, data, size_t(size));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            Fail(QStringLiteral("写入文件出错：%1").arg(SystemError(done < 0 ? errno : ENOSPC)));
+            return;
+        }
+        data += done;
+        size -= done;
+    }
+}
+
+void CFrameCopier::Fail(const QString &error)
+{
+    if (m_error.isEmpty())
+        m_error = error;
+}

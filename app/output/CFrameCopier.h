@@ -1,0 +1,48 @@
+#pragma once
+// Writes one output file made of frames of the open file, byte for byte, plus any extra bytes
+// (a tag). Frames that lie back to back in the source are gathered into one range and copied
+// together, inside the kernel where it can (copy_file_range), else through one buffer with
+// positioned reads. It owns the output file while it is open; it does not own the CMp3File.
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CMp3File;
+
+class CFrameCopier final {
+public:
+    explicit CFrameCopier(CMp3File *file);
+    ~CFrameCopier(); // closes an open output (without reporting)
+    CFrameCopier(const CFrameCopier &) = delete;
+    CFrameCopier &operator=(const CFrameCopier &) = delete;
+
+    // Creates `path` (an existing file is emptied). False, with Error() set, when it cannot be.
+    bool Create(const QString &path);
+    // Appends frame i as the source holds it: nothing when the index does not hold i, only the
+    // bytes present for a frame cut short by the end of the file. Returns the bytes appended.
+    int AppendFrame(int i);
+    void AppendBytes(const uint8_t *data, int size);
+    // Writes what is gathered and closes. False, with Error() set, when any read or write of
+    // this file failed.
+    bool Close();
+
+    bool Failed() const { return !m_error.isEmpty(); }
+    const QString &Error() const { return m_error; }
+
+private:
+    void Flush();
+    bool CopyInKernel(int64_t &offset, int64_t end);
+    void CopyThroughBuffer(int64_t offset, int64_t end);
+    void WriteAll(const uint8_t *data, int64_t size);
+    void Fail(const QString &error);
+
+    CMp3File *m_file;
+    int m_out = -1;
+    QString m_error;
+    int64_t m_pendingStart = 0; // source range gathered but not yet written
+    int64_t m_pendingEnd = 0;
+    bool m_kernelCopy = true;
+    std::vector<uint8_t> m_buffer;
+};

@@ -1,0 +1,272 @@
+#include "CMergerDlg.h"
+
+#include "CMergeEstimate.h"
+#include "COutputGuard.h"
+#include "MergeJob.h"
+#include "resource.h"
+
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSecondsRole = Qt::UserRole;
+
+QPushButton *MakeButton(const char *text, int id, QWidget *parent)
+{
+    auto *button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(QString::number(id));
+    return button;
+}
+
+QStringList Filters()
+{
+    return {QStringLiteral("MP3 文件(*.MP3)"), QStringLiteral("全部文件(*.*)")};
+}
+
+} // namespace
+
+CMergerDlg::CMergerDlg(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QString::number(IDD_MERGER));
+    setWindowTitle(QStringLiteral("MP3 合并"));
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QString::number(IDC_MERGE_LIST));
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setHeaderLabels({QStringLiteral("MP3 文件"), QStringLiteral("BPS"),
+                             QStringLiteral("时长")});
+    m_list->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    m_list->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    m_list->setColumnWidth(0, 200);
+    m_list->setColumnWidth(1, 70);
+    m_list->setColumnWidth(2, 80);
+    m_list->setMinimumWidth(200 + 70 + 80 + 24);
+
+    m_up = MakeButton("上移", IDC_MERGE_UP, this);
+    m_down = MakeButton("下移", IDC_MERGE_DOWN, this);
+    m_total = new QLabel(QStringLiteral("总长度："), this);
+    m_total->setObjectName(QString::number(IDC_MERGE_TOTAL));
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName(QString::number(IDC_MERGE_PROGRESS));
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    m_bar->setTextVisible(false);
+    m_add = MakeButton("增加文件(&A)", IDC_MERGE_ADD, this);
+    m_remove = MakeButton("移除文件(&R)", IDC_MERGE_REMOVE, this);
+    m_clear = MakeButton("清除全部(&C)", IDC_MERGE_CLEAR, this);
+    m_merge = MakeButton("合并(&M)", IDC_MERGE_START, this);
+    m_close = MakeButton("关闭(&C)", IDCANCEL, this);
+
+    auto *moves = new QHBoxLayout;
+    moves->addWidget(m_up);
+    moves->addWidget(m_down);
+    moves->addStretch(1);
+    moves->addWidget(m_total);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *button : {m_add, m_remove, m_clear, m_merge})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+    auto *left = new QVBoxLayout;
+    left->addWidget(m_list, 1);
+    left->addLayout(moves);
+    left->addWidget(m_bar);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    connect(m_add, &QPushButton::clicked, this, &CMergerDlg::OnAdd);
+    connect(m_remove, &QPushButton::clicked, this, &CMergerDlg::OnRemove);
+    connect(m_clear, &QPushButton::clicked, this, &CMergerDlg::OnClear);
+    connect(m_up, &QPushButton::clicked, this, [this] { OnMove(-1); });
+    connect(m_down, &QPushButton::clicked, this, [this] { OnMove(1); });
+    connect(m_merge, &QPushButton::clicked, this, &CMergerDlg::OnMerge);
+    connect(m_close, &QPushButton::clicked, this, &CMergerDlg::reject);
+    ShowTotal();
+}
+
+CMergerDlg::~CMergerDlg() = default;
+
+// The dialogs open in the folder of the first listed file, or in the user's music folder.
+QString CMergerDlg::StartFolder() const
+{
+    if (m_list->topLevelItemCount() > 0)
+        return QFileInfo(m_list->topLevelItem(0)->text(0)).absolutePath();
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+void CMergerDlg::OnAdd()
+{
+    QFileDialog dialog(this, QString(), StartFolder());
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setDefaultSuffix(QStringLiteral("MP3"));
+    dialog.setNameFilters(Filters());
+    if (dialog.exec() == QDialog::Accepted)
+        AddFiles(dialog.selectedFiles());
+}
+
+void CMergerDlg::AddFiles(const QStringList &paths)
+{
+    QFileIconProvider icons;
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString &path = paths[i];
+        const CMergeEstimate::Info info = CMergeEstimate::ForFile(path);
+        auto *item = new QTreeWidgetItem({path, CMergeEstimate::BitrateText(info.bitrate),
+                                          CMergeEstimate::TimeText(info.seconds)});
+        item->setIcon(0, icons.icon(QFileInfo(path)));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(0, kSecondsRole, QVariant::fromValue<qint64>(info.seconds));
+        m_list->insertTopLevelItem(i, item);
+    }
+    ShowTotal();
+}
+
+QStringList CMergerDlg::Paths() const
+{
+    QStringList paths;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        paths.append(m_list->topLevelItem(i)->text(0));
+    return paths;
+}
+
+void CMergerDlg::ShowTotal()
+{
+    qint64 total = 0;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i)
+        total += m_list->topLevelItem(i)->data(0, kSecondsRole).toLongLong();
+    m_total->setText(CMergeEstimate::TotalText(total));
+}
+
+void CMergerDlg::OnRemove()
+{
+    if (QMessageBox::question(this, QStringLiteral("确认"),
+                              QStringLiteral("您确定从列表移除选定文件？"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    qDeleteAll(m_list->selectedItems());
+    ShowTotal();
+}
+
+void CMergerDlg::OnClear()
+{
+    if (QMessageBox::question(this, QStringLiteral("确认"),
+                              QStringLiteral("您确定从列表移除全部文件？"),
+                              QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    m_list->clear();
+    ShowTotal();
+}
+
+void CMergerDlg::OnMove(int step)
+{
+    const QList<QTreeWidgetItem *> selected = m_list->selectedItems();
+    if (selected.size() != 1) {
+        QMessageBox::critical(this, QStringLiteral("错误"),
+                              step < 0 ? QStringLiteral("请只选择一个项目上移！")
+                                       : QStringLiteral("请只选择一个项目下移！"));
+        return;
+    }
+    const int row = m_list->indexOfTopLevelItem(selected.first());
+    const int target = row + step;
+    if (target < 0 || target >= m_list->topLevelItemCount())
+        return;
+    // The item carries its path, icon, texts and seconds along.
+    QTreeWidgetItem *item = m_list->takeTopLevelItem(row);
+    m_list->insertTopLevelItem(target, item);
+    m_list->clearSelection();
+    item->setSelected(true);
+    m_list->setCurrentItem(item);
+}
+
+void CMergerDlg::OnMerge()
+{
+    QFileDialog dialog(this, QString(), StartFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("MP3"));
+    dialog.setNameFilters(Filters());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    StartMerge(dialog.selectedFiles().first());
+}
+
+bool CMergerDlg::StartMerge(const QString &output)
+{
+    if (IsMerging())
+        return false;
+    const QStringList inputs = Paths();
+    const QString clash = COutputGuard::FirstClash(output, inputs);
+    if (!clash.isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("错误"),
+                              QStringLiteral("输出文件不能是要合并的文件之一：\n%1\n请换一个文件名！")
+                                      .arg(clash));
+        return false;
+    }
+    m_job.reset(); // the previous job has ended
+    m_output = output;
+    m_job = std::make_unique<MergeJob>(inputs, output);
+    connect(m_job.get(), &MergeJob::Progress, this, &CMergerDlg::OnProgress,
+            Qt::BlockingQueuedConnection);
+    connect(m_job.get(), &MergeJob::Done, this, &CMergerDlg::OnDone, Qt::QueuedConnection);
+    SetButtonsEnabled(false);
+    m_running = true;
+    m_job->Resume();
+    return true;
+}
+
+bool CMergerDlg::IsMerging() const
+{
+    return m_running;
+}
+
+void CMergerDlg::OnProgress(int percent)
+{
+    m_bar->setValue(percent);
+}
+
+void CMergerDlg::OnDone()
+{
+    m_job->Wait(); // Done is its last act
+    m_running = false;
+    SetButtonsEnabled(true);
+    m_bar->setValue(0);
+    if (m_job->OutputFailed()) {
+        QMessageBox::critical(this, QStringLiteral("错误"),
+                              QStringLiteral("文件未能合并：\n%1\n%2")
+                                      .arg(m_output, m_job->OutputError()));
+    } else if (!m_job->UnreadableInputs().isEmpty()) {
+        QMessageBox::critical(this, QStringLiteral("错误"),
+                              QStringLiteral("以下文件无法读取，未能合并进去：\n%1")
+                                      .arg(m_job->UnreadableInputs().join(QLatin1Char('\n'))));
+    } else {
+        QMessageBox::information(this, QStringLiteral("信息"), QStringLiteral("文件已合并！"));
+    }
+}
+
+void CMergerDlg::SetButtonsEnabled(bool enabled)
+{
+    for (QPushButton *button : {m_add, m_remove, m_clear, m_merge, m_close, m_up, m_down})
+        button->setEnabled(enabled);
+}
+
+void CMergerDlg::reject()
+{
+    if (IsMerging())
+        return;
+    QDialog::reject();
+}

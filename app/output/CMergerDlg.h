@@ -1,0 +1,58 @@
+#pragma once
+// Dialog 158 "MP3 合并": the list of files to join with their bit rates and estimated times,
+// ordering, and the merge itself run as a MergeJob. It owns its list and the last job it
+// started; it does not depend on the file open in the main window.
+
+#include <QDialog>
+#include <QStringList>
+
+#include <memory>
+
+class MergeJob;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+
+class CMergerDlg final : public QDialog {
+    Q_OBJECT
+public:
+    explicit CMergerDlg(QWidget *parent = nullptr);
+    ~CMergerDlg() override;
+
+    // Inserts the files at the top of the list in their own order and shows the total.
+    void AddFiles(const QStringList &paths);
+    // The paths of the rows in list order.
+    QStringList Paths() const;
+    // Starts merging the rows into `output`; false (with a message) when refused.
+    bool StartMerge(const QString &output);
+    bool IsMerging() const;
+
+    void reject() override; // refused while a merge runs
+
+private:
+    void OnAdd();
+    void OnRemove();
+    void OnClear();
+    void OnMove(int step);
+    void OnMerge();
+    void OnProgress(int percent);
+    void OnDone();
+    void ShowTotal();
+    QString StartFolder() const;
+    void SetButtonsEnabled(bool enabled);
+
+    QTreeWidget *m_list;
+    QLabel *m_total;
+    QProgressBar *m_bar;
+    QPushButton *m_add;
+    QPushButton *m_remove;
+    QPushButton *m_clear;
+    QPushButton *m_merge;
+    QPushButton *m_close;
+    QPushButton *m_up;
+    QPushButton *m_down;
+    QString m_output;
+    std::unique_ptr<MergeJob> m_job;
+    bool m_running = false;
+};

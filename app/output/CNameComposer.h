@@ -1,0 +1,54 @@
+#pragma once
+// Output file names of the save wizard: numbered names ("<folder>/<base>.<n>.MP3") and names
+// composed from fields of a segment's tag image joined with "_". It only builds text; it neither
+// checks nor touches the file system.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include "SaveJob.h"
+
+class CNameComposer final {
+public:
+    enum Field { Title, Artist, Album, Year, Comment };
+
+    // The five name tokens, in the order of the fields above.
+    static QStringList Tokens();
+    // Tokens of a new wizard run: artist, title, album.
+    static QStringList DefaultTokens();
+    static std::optional<Field> TokenField(const QString &token);
+
+    // The last component of a source path, extension included.
+    static QString BaseNameOf(const QString &sourcePath);
+
+    // The raw bytes of a field: up to the first zero byte, at most its width (30, or 4 for the
+    // year).
+    static QByteArray FieldBytes(const SegmentRecord::TagImage &tag, Field field);
+    // The same as Unicode text (tag bytes are GBK).
+    static QString FieldText(const SegmentRecord::TagImage &tag, Field field);
+
+    // folder + one native separator + name (also when the folder already ends in one).
+    static QString Join(const QString &folder, const QString &name);
+    // "<folder>/<base>.<number>.MP3".
+    static QString NumberedPath(const QString &folder, const QString &base, int64_t number);
+    // The field texts of the tokens in order joined with "_" (empty fields before the first
+    // non-empty one add nothing; unknown tokens are passed over). Path separators in tag text
+    // become "_", so the name always stays inside the output folder.
+    static QString ComposedName(const QStringList &tokens, const SegmentRecord::TagImage &tag);
+    static QString ComposedPath(const QString &folder, const QStringList &tokens,
+                                const SegmentRecord::TagImage &tag);
+
+    // The path of the segment at position k of the job's list, by the job's naming mode.
+    static QString ComposePath(const SaveJob &job, int k);
+    // Paths of every segment of the job (empty for unselected ones). A name that coincides with
+    // an earlier segment's gets " (2)", " (3)", ... before its extension, so no piece of the
+    // run replaces another.
+    static std::vector<QString> Paths(const SaveJob &job);
+
+    // `path` with " (n)" put before its extension.
+    static QString WithSuffix(const QString &path, int n);
+};

@@ -1,0 +1,33 @@
+#pragma once
+// Page 7 of the save wizard (dialog 166): the end of the run. It names the files that could not
+// be written, if any, and on Finish opens the output folder when asked to, through an opener the
+// wizard hands it (the desktop's file browser by default).
+
+#include "CSaveWizardPage.h"
+
+#include <QUrl>
+
+#include <functional>
+
+class CSaveWizardStep06;
+class QCheckBox;
+class QListWidget;
+
+class CSaveWizardStep07 final : public CSaveWizardPage {
+    Q_OBJECT
+public:
+    using FolderOpener = std::function<bool(const QUrl &)>;
+
+    CSaveWizardStep07(SaveJob &job, const CSaveWizardStep06 *progressPage,
+                      QWidget *parent = nullptr);
+
+    void SetFolderOpener(FolderOpener opener) { m_opener = std::move(opener); }
+    void initializePage() override;
+    bool validatePage() override;
+
+private:
+    const CSaveWizardStep06 *m_progressPage;
+    QListWidget *m_failures;
+    QCheckBox *m_openFolder;
+    FolderOpener m_opener;
+};

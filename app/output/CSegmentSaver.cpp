@@ -1,0 +1,146 @@
+#include "CSegmentSaver.h"
+
+#include "CFrameCopier.h"
+#include "CId3v1Tag.h"
+#include "CMp3File.h"
+#include "CNameComposer.h"
+#include "COutputGuard.h"
+#include "ID3SaveType.h"
+
+#include <QFile>
+
+
+namespace {
+
+// The overall bar moves visibly only after about a thousandth of its range.
+constexpr int64_t kPositionSteps = 1000;
+
+} // namespace
+
+CSegmentSaver::CSegmentSaver(const SaveJob &job, int id3Mode, int priority)
+    : CWorkerThread(nullptr, priority), m_id3Mode(id3Mode), m_job(job),
+      m_paths(CNameComposer::Paths(job))
+{
+}
+
+CSegmentSaver::~CSegmentSaver()
+{
+    RequestCancel();
+    SetPaused(false);
+    Wait();
+}
+
+void CSegmentSaver::SetPaused(bool paused)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = paused;
+        m_pauseRequested.store(paused);
+    }
+    if (!paused)
+        m_resumed.notify_all();
+}
+
+void CSegmentSaver::WaitWhilePaused()
+{
+    if (!m_pauseRequested.load())
+        return;
+    std::unique_lock lock(m_mutex);
+    m_resumed.wait(lock, [this] { return !m_paused; });
+}
+
+std::vector<CSegmentSaver::Failure> CSegmentSaver::Failures() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failures;
+}
+
+void CSegmentSaver::AddFailure(int k, const QString &path, const QString &reason)
+{
+    std::lock_guard lock(m_mutex);
+    m_failures.push_back({k, path, reason});
+}
+
+void CSegmentSaver::ReportFrame(int frame, int percent, const QString &path, bool edge)
+{
+    const int64_t step = frame - m_lastFrame;
+    const bool fileChange = percent != m_lastPercent;
+    const bool positionChange = step * kPositionSteps >= m_total || step < 0;
+    if (!edge && !fileChange && !positionChange)
+        return;
+    if (!m_throttle.Due(edge))
+        return;
+    if (edge || fileChange) {
+        m_lastPercent = percent;
+        emit FileProgress(percent, path);
+    }
+    if (edge || positionChange) {
+        m_lastFrame = frame;
+        emit FramePosition(frame);
+    }
+}
+
+int CSegmentSaver::Run(void * /*argument*/)
+{
+    m_total = 0;
+    for (const SegmentRecord &segment : m_job.segments)
+        m_total += int64_t(segment.end) - segment.start;
+    emit TotalSet(m_total);
+    m_lastFrame = 0;
+    emit FramePosition(0);
+
+    const QString source =
+            m_job.file ? QFile::decodeName(QByteArray::fromStdString(m_job.file->FileName())) : QString();
+    for (size_t k = 0; k < m_job.segments.size(); ++k) {
+        const SegmentRecord &segment = m_job.segments[k];
+        if (!segment.selected)
+            continue;
+        const QString &path = m_paths[k];
+        QString reason;
+        if (COutputGuard::SameFile(path, source))
+            AddFailure(int(k), path, QStringLiteral("这是正在读取的源文件，未覆盖"));
+        else if (!WriteSegmentFile(segment.start, segment.end, path, int(k), reason))
+            AddFailure(int(k), path, reason);
+        if (m_cancel.load())
+            break;
+    }
+    WaitWhilePaused();
+    if (!m_cancel.load())
+        emit Done();
+    return 0;
+}
+
+bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, int k,
+                                     QString &reason)
+{
+    CFrameCopier copier(m_job.file);
+    if (!copier.Create(path)) {
+        reason = copier.Error();
+        return false;
+    }
+    for (int i = first; i <= last; ++i) {
+        WaitWhilePaused();
+        if (m_cancel.load())
+            break;
+        const int j = i - first;
+        const int percent = last == first ? 0 : int(100.0 * j / (double(last) - first));
+        ReportFrame(i, percent, path, i == first || i == last);
+        copier.AppendFrame(i);
+        if (m_cancel.load())
+            break;
+    }
+
+    const QByteArray after = ID3SaveType(m_id3Mode).BytesAfterSegment(
+            m_job.segments[size_t(k)].tag.data(), [this](uint8_t out[128]) {
+                // The source's tag is read afresh for every piece.
+                CId3v1Tag *sourceTag = m_job.file ? m_job.file->Id3v1Tag() : nullptr;
+                if (!sourceTag)
+                    return false;
+                sourceTag->Serialize(out);
+                return true;
+            });
+    copier.AppendBytes(reinterpret_cast<const uint8_t *>(after.constData()), int(after.size()));
+    const bool ok = copier.Close();
+    reason = copier.Error();
+    return ok;
+}

@@ -1,0 +1,81 @@
+#pragma once
+// Background writer of the save wizard: writes every selected segment of its own copy of the job
+// as one file (the segment's frames, then the tag the ID3 mode asks for) and reports progress.
+// It reads frames through the shared CMp3File, which it does not own and which must outlive the
+// thread. Connect its signals blocking queued from the page that shows the progress.
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "CReportThrottle.h"
+#include "CWorkerThread.h"
+#include "SaveJob.h"
+
+class CSegmentSaver final : public QObject, public CWorkerThread {
+    Q_OBJECT
+public:
+    // One output file that could not be written as it should.
+    struct Failure {
+        int segment;
+        QString path;
+        QString reason;
+    };
+
+    // Copies the job (segments, folder, names) and keeps its file. id3Mode: 0 the segment's own
+    // tag image, 1 the source's ID3v1 tag, anything else no tag.
+    CSegmentSaver(const SaveJob &job, int id3Mode, int priority = kIdlePriority);
+    ~CSegmentSaver() override;
+
+    // The worker stops after the frame in progress (that file keeps its tag).
+    void RequestCancel() { m_cancel.store(true); }
+    bool CancelRequested() const { return m_cancel.load(); }
+    // While paused the worker writes no further frame; it waits between frames.
+    void SetPaused(bool paused);
+
+    // Files that failed; complete once Done has been sent or the thread has ended.
+    std::vector<Failure> Failures() const;
+    // Output paths of the segments (empty for unselected ones), fixed at construction.
+    const std::vector<QString> &Paths() const { return m_paths; }
+
+    // Writes segment [first, last] to `path` with the worker's tag mode; returns false with
+    // `reason` set when the file could not be written completely. Used by Run().
+    bool WriteSegmentFile(int first, int last, const QString &path, int k, QString &reason);
+
+signals:
+    void FileProgress(int percent, const QString &path); // before a frame: % of this file
+    void TotalSet(qint64 total);                         // once: sum of (end - start)
+    void FramePosition(int frame);                       // at the start with 0, then per frame
+    void Done();                                         // every segment done, not cancelled
+
+protected:
+    int Run(void *argument) override;
+
+private:
+    void WaitWhilePaused();
+    void ReportFrame(int frame, int percent, const QString &path, bool edge);
+    void AddFailure(int k, const QString &path, const QString &reason);
+
+    std::atomic<bool> m_cancel{false};
+    int m_id3Mode;
+    SaveJob m_job; // own copy; its file pointer is shared
+    std::vector<QString> m_paths;
+
+    mutable std::mutex m_mutex; // guards the pause flag and the failures
+    std::condition_variable m_resumed;
+    bool m_paused = false;
+    std::atomic<bool> m_pauseRequested{false};
+    std::vector<Failure> m_failures;
+
+    // Coalescing of the reports: only changes the page can show are sent, and no faster than the
+    // screen shows them.
+    int64_t m_total = 0;
+    int m_lastPercent = -1;
+    int64_t m_lastFrame = 0;
+    CReportThrottle m_throttle;
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Building and reading the 128-byte tag image of a segment from the texts the user sees: GBK
+// bytes cut at their field's width, zero padding, genre 0. It only converts; the wizard pages
+// decide when an image is replaced.
+
+#include <QString>
+
+#include "SaveJob.h"
+
+class CSegmentTag final {
+public:
+    struct Texts {
+        QString title;
+        QString artist;
+        QString album;
+        QString year; // as text: the first 4 bytes are kept
+        QString comment;
+    };
+
+    // A new image of the five texts; "TAG" in bytes 0-2 when withMarker, else zero.
+    static SegmentRecord::TagImage Build(const Texts &texts, bool withMarker);
+    // The image's texts (each up to its first zero byte, at most its width).
+    static Texts Read(const SegmentRecord::TagImage &tag);
+    // The whole number the 4 year bytes begin with (white space and a sign allowed, 0 without
+    // digits).
+    static int YearNumber(const SegmentRecord::TagImage &tag);
+};

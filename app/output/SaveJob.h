@@ -1,0 +1,50 @@
+#pragma once
+// One run of the save wizard: the segment list with each piece's selection and tag image, the
+// open file they come from (not owned), and the naming inputs. The wizard pages fill it; the
+// segment saver copies what it needs. It writes nothing itself.
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CMp3File;
+
+// One piece of the open file. In the wizard's segment list `end` is the last frame (inclusive);
+// in the save-block list it is the frame after the last one (exclusive).
+struct SegmentRecord {
+    static constexpr int kTagSize = 128;
+    using TagImage = std::array<uint8_t, kTagSize>;
+
+    SegmentRecord() = default;
+    SegmentRecord(int32_t first, int32_t last, bool isSelected = true)
+        : start(first), end(last), selected(isSelected)
+    {
+    }
+
+    int32_t start = 0;
+    int32_t end = 0;
+    bool selected = true;
+    TagImage tag{}; // ID3v1 image; bytes 0-2 may still be zero (the writer puts "TAG" there)
+};
+
+struct SaveJob {
+    enum NamingMode { Numbered = 0, Composed = 1 };
+
+    std::vector<SegmentRecord> segments;
+    CMp3File *file = nullptr; // not owned
+    QString outputFolder;
+    QString baseName;
+    int namingMode = Numbered;
+    int32_t startNumber = 0;
+    QStringList nameTokens;
+
+    // A job with the defaults of a new wizard run: every range selected with a zero tag, the
+    // base name taken from the source path (its last component, extension included), numbered
+    // names from 0 and the tokens artist, title, album.
+    static SaveJob Make(const std::vector<std::pair<int, int>> &ranges, CMp3File *file,
+                        const QString &sourcePath, const QString &outputFolder);
+};

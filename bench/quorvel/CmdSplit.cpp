@@ -1,0 +1,92 @@
+// split FILE OUTDIR [--id3 MODE] P1 P2 ...: writes the pieces between the cut points P1 P2 ...
+// with the wizard's segment writer (numbered names from 0, base name = the file's name, tag mode
+// MODE, default 2), its reports handled on this thread as the wizard's progress page does.
+
+#include "BenchCommands.h"
+
+#include "CMp3File.h"
+#include "CSegmentSaver.h"
+#include "SaveJob.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// Counts the reports on the receiving thread, as a progress page would take them.
+struct Receiver final : QObject {
+    long long reports = 0;
+};
+
+} // namespace
+
+int CmdSplit(const BenchArgs &args)
+{
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: quorvel-bench split FILE OUTDIR [--id3 MODE] P1 P2 ...\n");
+        return 2;
+    }
+    int mode = 2;
+    std::vector<int> points;
+    for (size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--id3" && i + 1 < args.size())
+            mode = std::atoi(args[++i].c_str());
+        else
+            points.push_back(std::atoi(args[i].c_str()));
+    }
+    std::sort(points.begin(), points.end());
+
+    QElapsedTimer clock;
+    clock.start();
+    CMp3File file(args[0]);
+    file.Scan();
+    const double indexSeconds = clock.nsecsElapsed() / 1e9;
+    // The segment list of the cut points: [0, p0], [p0 + 1, p1], ..., [pLast + 1, N - 1].
+    std::vector<std::pair<int, int>> ranges;
+    int start = 0;
+    for (int p : points) {
+        ranges.emplace_back(start, p);
+        start = p + 1;
+    }
+    ranges.emplace_back(start, file.Count() - 1);
+    const QString source = QFile::decodeName(QByteArray::fromStdString(args[0]));
+    const SaveJob job = SaveJob::Make(ranges, &file, source,
+                                      QFileInfo(QFile::decodeName(args[1].c_str())).absoluteFilePath());
+
+    // Normal priority: the benchmark measures the work, not the competition for a shared CPU.
+    CSegmentSaver saver(job, mode, CWorkerThread::kNormalPriority);
+    Receiver receiver;
+    QEventLoop loop;
+    const auto blocking = Qt::BlockingQueuedConnection;
+    QObject::connect(&saver, &CSegmentSaver::FileProgress, &receiver,
+                     [&receiver](int, const QString &) { ++receiver.reports; }, blocking);
+    QObject::connect(&saver, &CSegmentSaver::TotalSet, &receiver,
+                     [&receiver](qint64) { ++receiver.reports; }, blocking);
+    QObject::connect(&saver, &CSegmentSaver::FramePosition, &receiver,
+                     [&receiver](int) { ++receiver.reports; }, blocking);
+    QObject::connect(&saver, &CSegmentSaver::Done, &receiver, [&receiver, &loop] {
+        ++receiver.reports;
+        loop.quit();
+    }, blocking);
+    clock.restart();
+    if (saver.Resume() < 0) {
+        std::fprintf(stderr, "cannot start the segment writer\n");
+        return 1;
+    }
+    loop.exec();
+    saver.Wait();
+    const double writeSeconds = clock.nsecsElapsed() / 1e9;
+    for (const CSegmentSaver::Failure &failure : saver.Failures())
+        std::fprintf(stderr, "%s: %s\n", failure.path.toLocal8Bit().constData(),
+                     failure.reason.toLocal8Bit().constData());
+    // The index is what opening the file builds; the pieces are written from it afterwards.
+    std::printf("frames=%d\nfiles=%zu\nreports=%lld\nindex_seconds=%.4f\nwrite_seconds=%.4f\n",
+                file.Count(), ranges.size(), receiver.reports, indexSeconds, writeSeconds);
+    return saver.Failures().empty() ? 0 : 1;
+}

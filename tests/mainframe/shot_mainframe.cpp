@@ -1,0 +1,67 @@
+// Shows the real main window for a screenshot: opens the MP3 file given, sets a few cut points
+// and, on request, opens a menu; prints READY when the picture is complete and then waits until
+// it is ended. Run through make_screenshots.sh under Xvfb, not as a test.
+//   shot_mainframe FILE [menu-index]
+#include "CMainFrame.h"
+#include "CMp3File.h"
+#include "CSettingsStore.h"
+#include "CWavePanel.h"
+#include "resource.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    QTranslator qt;
+    if (qt.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qt);
+    QTemporaryDir settings;
+    CMainFrame frame(settings.filePath("quorvel.ini"));
+    frame.Settings()->AddRecentFile(QStringLiteral("/home/user/音乐/访谈.mp3"));
+    frame.RebuildRecentMenu();
+    frame.setGeometry(20, 20, 1200, 720);
+    frame.show();
+
+    QSignalSpy loaded(&frame, &CMainFrame::FileLoaded);
+    frame.OpenMp3File(QString::fromLocal8Bit(argv[1]));
+    if (!loaded.wait(60000) || !frame.CurrentFile())
+        return 1;
+    CWavePanel *panel = frame.WavePanel();
+    for (int frameNo : { 1200, 2600, 4100, 5000 }) {
+        panel->SetCursorFrame(frameNo);
+        frame.OnCommand(ID_SET_CUTPOINT);
+    }
+    panel->SetCursorFrame(3300);
+    panel->RepaintNow();
+
+    const int menuIndex = argc > 2 ? atoi(argv[2]) : -1;
+    QTimer::singleShot(800, [&] {
+        if (menuIndex >= 0) {
+            QAction *popup = frame.menuBar()->actions().value(menuIndex);
+            frame.menuBar()->setActiveAction(popup);
+            if (menuIndex == 0)
+                QTimer::singleShot(300, [&frame] {
+                    QMenu *file = frame.menuBar()->actions().value(0)->menu();
+                    file->setActiveAction(file->actions().value(3)); // recent files
+                });
+        }
+        QTimer::singleShot(900, [] {
+            std::printf("READY\n");
+            std::fflush(stdout);
+        });
+    });
+    return app.exec();
+}

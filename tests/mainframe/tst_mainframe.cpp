@@ -1,0 +1,817 @@
+// The main window driven for real, offscreen: command enabling, title, recent menu, opening by
+// recent entry and drop, the loading task and its progress window, the cut point commands with
+// their real dialogs and message boxes (answered from timers), help and web site, the toolbar and
+// status bar toggles, shut-down, and the single-instance lock of the real executable.
+#include "CAddListDlg.h"
+#include "CCommandTable.h"
+#include "CLoadThread.h"
+#include "CMainFrame.h"
+#include "CMp3File.h"
+#include "CMp3Frame.h"
+#include "CProgressDialog.h"
+#include "CSettingsStore.h"
+#include "CSplitterApp.h"
+#include "CToolBarEx.h"
+#include "CWavePanel.h"
+#include "resource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QLockFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kFixture = QStringLiteral(FIXTURE_DIR "/mpeg1_44k_cbr128_stereo.mp3");
+const QString kFixture2 = QStringLiteral(FIXTURE_DIR "/mpeg1_48k_cbr128_stereo.mp3");
+
+const int kNeedsFile[] = { ID_FILE_SAVE_SPLIT, ID_SAVE_BLOCK,     ID_CONVERT_WAV,
+                           ID_MP3_INFO,        ID_PLAY,           ID_STOP,
+                           ID_PLAY_OR_STOP,    ID_ADD_CUTPOINTS,  ID_SET_CUTPOINT,
+                           ID_CLEAR_CUTPOINTS, ID_SAVE_CUTPOINTS, ID_LOAD_CUTPOINTS,
+                           ID_EDIT_CUTPOINTS };
+const int kAlwaysEnabled[] = { ID_FILE_OPEN_MP3, ID_MERGE,      ID_SETTINGS,      ID_APP_EXIT,
+                               ID_VIEW_TOOLBAR,  ID_VIEW_STATUS_BAR, ID_HELP_INDEX, ID_APP_ABOUT,
+                               ID_VISIT_WEBSITE };
+
+// Runs `answer` on the next modal window of type T once it is shown (polled from a timer, so
+// that it also works while the code under test sits in exec()).
+template<typename T>
+void AnswerNext(std::function<void(T *)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(w);
+    });
+    timer->start();
+}
+
+// Answers the next message box with `button` and stores its caption, text and icon.
+struct BoxSeen {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    int count = 0;
+};
+void AnswerBox(BoxSeen *seen, QMessageBox::StandardButton button = QMessageBox::Ok)
+{
+    AnswerNext<QMessageBox>([seen, button](QMessageBox *box) {
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        ++seen->count;
+        box->button(button)->click();
+    });
+}
+
+// Answers the next file dialog with `path` (empty: cancel).
+void AnswerFileDialog(const QString &path)
+{
+    AnswerNext<QFileDialog>([path](QFileDialog *dialog) {
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+}
+
+QMimeData *UrlData(const QStringList &paths)
+{
+    auto *data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString &p : paths)
+        urls << QUrl::fromLocalFile(p);
+    data->setUrls(urls);
+    return data;
+}
+
+// Delivers a drop of `paths` on the main window as the window system would.
+void Drop(CMainFrame *frame, const QStringList &paths)
+{
+    std::unique_ptr<QMimeData> data(UrlData(paths));
+    const QPoint at = frame->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame, &drop);
+}
+
+QStringList RecentTexts(CMainFrame *frame)
+{
+    QStringList texts;
+    for (QAction *a : frame->RecentMenu()->actions())
+        texts << a->text();
+    return texts;
+}
+
+} // namespace
+
+// Stands in for the desktop's browser: records the addresses it is asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> m_seen;
+public slots:
+    void open(const QUrl &url) { m_seen.append(url); }
+};
+
+class TestMainFrame : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<CMainFrame> m_frame;
+
+    QString SettingsFile() const { return m_dir->filePath(QStringLiteral("quorvel.ini")); }
+
+    void MakeFrame()
+    {
+        m_frame = std::make_unique<CMainFrame>(SettingsFile());
+        m_frame->SetNativeDialogs(false);
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    }
+
+    // Opens `path` and waits until the loading task has handed the file over.
+    void OpenAndWait(const QString &path)
+    {
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        m_frame->OpenMp3File(path);
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(!m_frame->IsLoading());
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        MakeFrame();
+    }
+
+    void cleanup()
+    {
+        m_frame.reset();
+        m_dir.reset();
+    }
+
+    void menusHoldEveryCommandWithItsTexts()
+    {
+        const QList<QAction *> popups = m_frame->menuBar()->actions();
+        QStringList titles;
+        for (QAction *a : popups)
+            titles << a->text();
+        QCOMPARE(titles, QStringList({ "文件(&F)", "分割点(&C)", "查看(&V)", "帮助(&H)" }));
+        // The recent submenu is the fourth item of the first popup.
+        QCOMPARE(popups.at(0)->menu()->actions().at(3)->menu(), m_frame->RecentMenu());
+        QCOMPARE(m_frame->RecentMenu()->title(), QStringLiteral("最近打开文件(&R)"));
+
+        QAction *open = m_frame->Action(ID_FILE_OPEN_MP3);
+        QCOMPARE(open->text(), QStringLiteral("打开 MP3 文件(&O) ...\tCtrl+O"));
+        QCOMPARE(open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(open->statusTip(), QStringLiteral("打开一个 mp3 文件到当前工作空间"));
+        QCOMPARE(open->toolTip(), QStringLiteral("打开"));
+        QCOMPARE(m_frame->Action(ID_PLAY_OR_STOP)->shortcut(), QKeySequence(Qt::Key_Space));
+        QCOMPARE(m_frame->Action(ID_MP3_INFO)->statusTip(), QStringLiteral("显示 MP3 文件信息"));
+        QCOMPARE(m_frame->Action(ID_VIEW_STATUS_BAR)->statusTip(), QStringLiteral("显示或隐藏这状态栏 "));
+
+        // Every command of the table is an action found by its number, in a menu or as a key.
+        for (const CommandInfo &info : CCommandTable::Commands()) {
+            QAction *a = m_frame->Action(info.id);
+            QVERIFY2(a, qPrintable(QString::number(info.id)));
+            QCOMPARE(a->objectName(), QString::number(info.id));
+            QCOMPARE(a->text(), QString::fromUtf8(info.menuText));
+        }
+
+        // The toolbar: ten buttons in the fixed order.
+        QList<int> order;
+        for (QAction *a : m_frame->ToolBar()->actions())
+            order << a->objectName().toInt();
+        QCOMPARE(order, QList<int>({ ID_FILE_OPEN_MP3, ID_FILE_SAVE_SPLIT, ID_CONVERT_WAV,
+                                     ID_SAVE_CUTPOINTS, ID_SET_CUTPOINT, ID_ADD_CUTPOINTS,
+                                     ID_CLEAR_CUTPOINTS, ID_EDIT_CUTPOINTS, ID_SETTINGS,
+                                     ID_HELP_INDEX }));
+    }
+
+    void commandsNeedAFile()
+    {
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Quorvel Version 2.51"));
+        for (int id : kNeedsFile) {
+            QVERIFY2(!m_frame->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+            QVERIFY(!m_frame->OnCommand(id)); // refused, not run
+        }
+        for (int id : kAlwaysEnabled)
+            QVERIFY2(m_frame->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        QVERIFY(!m_frame->ToolBar()->Button(1)->isEnabled()); // save split files
+        QVERIFY(m_frame->ToolBar()->Button(0)->isEnabled());   // open
+
+        OpenAndWait(kFixture);
+        for (int id : kNeedsFile)
+            QVERIFY2(m_frame->Action(id)->isEnabled(), qPrintable(QString::number(id)));
+        QVERIFY(m_frame->ToolBar()->Button(1)->isEnabled());
+    }
+
+    void titleNamesTheFileBeforeItHasLoaded()
+    {
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        m_frame->OpenMp3File(kFixture);
+        QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture);
+        QVERIFY(m_frame->IsLoading());
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture);
+    }
+
+    void recentMenuFollowsTheList()
+    {
+        // A fresh installation: one disabled "(无)".
+        QCOMPARE(RecentTexts(m_frame.get()), QStringList({ "(无)" }));
+        QVERIFY(!m_frame->RecentMenu()->actions().at(0)->isEnabled());
+
+        CSettingsStore *settings = m_frame->Settings();
+        for (int i = 0; i < 11; ++i)
+            settings->AddRecentFile(QStringLiteral("/music/%1.mp3").arg(i));
+        settings->AddRecentFile(QStringLiteral("/music/5.mp3"));
+        settings->AddRecentFile(QStringLiteral("/music/R&B.mp3"));
+        m_frame->RebuildRecentMenu();
+        const QList<QAction *> items = m_frame->RecentMenu()->actions();
+        QCOMPARE(items.size(), 10);
+        QStringList paths;
+        for (int i = 0; i < items.size(); ++i) {
+            QCOMPARE(items.at(i)->objectName(), QString::number(ID_RECENT_FIRST + i));
+            QVERIFY(items.at(i)->isEnabled());
+            paths << items.at(i)->data().toString();
+        }
+        QCOMPARE(paths, QStringList({ "/music/2.mp3", "/music/3.mp3", "/music/4.mp3",
+                                      "/music/6.mp3", "/music/7.mp3", "/music/8.mp3",
+                                      "/music/9.mp3", "/music/10.mp3", "/music/5.mp3",
+                                      "/music/R&B.mp3" }));
+        // A "&" in a path is shown, not taken as a mnemonic.
+        QCOMPARE(items.at(9)->text(), QStringLiteral("/music/R&&B.mp3"));
+
+        // Opening the same file twice moves it to the end instead of adding it again.
+        OpenAndWait(kFixture);
+        OpenAndWait(kFixture2);
+        OpenAndWait(kFixture);
+        const QStringList after = m_frame->Settings()->RecentFiles();
+        QCOMPARE(after.size(), 10);
+        QCOMPARE(after.mid(8), QStringList({ kFixture2, kFixture }));
+        QCOMPARE(m_frame->RecentMenu()->actions().at(9)->data().toString(), kFixture);
+    }
+
+    void recentEntryOpensOrReportsAMissingFile()
+    {
+        m_frame->Settings()->AddRecentFile(m_dir->filePath("gone.mp3"));
+        m_frame->Settings()->AddRecentFile(kFixture);
+        m_frame->RebuildRecentMenu();
+
+        BoxSeen box;
+        AnswerBox(&box);
+        QVERIFY(m_frame->OnCommand(ID_RECENT_FIRST));
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.caption, QStringLiteral("错误"));
+        QCOMPARE(box.text, QStringLiteral("文件不存在"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(!m_frame->IsLoading());
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Quorvel Version 2.51"));
+        QCOMPARE(m_frame->Settings()->RecentFiles().size(), 2); // the entry stays
+
+        // Triggering the entry from the menu opens the file (the menu is rebuilt meanwhile).
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        m_frame->RecentMenu()->actions().at(1)->trigger();
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(m_frame->CurrentFile());
+        QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture);
+        QCOMPARE(m_frame->Settings()->RecentFiles().last(), kFixture);
+    }
+
+    void dropOpensOneFileOnly_data()
+    {
+        QTest::addColumn<QStringList>("paths");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("two files") << QStringList({ kFixture2, kFixture2 })
+                                   << QStringLiteral("请只从资源管理器拖曳一个文件！");
+        QTest::newRow("missing file") << QStringList({ "/nonexistent/x.mp3" })
+                                      << QStringLiteral("文件不存在");
+    }
+
+    void dropOpensOneFileOnly()
+    {
+        QFETCH(QStringList, paths);
+        QFETCH(QString, error);
+        OpenAndWait(kFixture);
+        CMp3File *before = m_frame->CurrentFile();
+        const QString title = m_frame->windowTitle();
+
+        BoxSeen box;
+        AnswerBox(&box);
+        Drop(m_frame.get(), paths);
+        QTRY_COMPARE(box.count, 1);
+        QCOMPARE(box.caption, QStringLiteral("错误"));
+        QCOMPARE(box.text, error);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QCOMPARE(m_frame->CurrentFile(), before);
+        QCOMPARE(m_frame->windowTitle(), title);
+        QVERIFY(!m_frame->IsLoading());
+    }
+
+    void dropOfOneFileOpensIt()
+    {
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        Drop(m_frame.get(), { kFixture2 });
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
+        QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture2);
+    }
+
+    void loadingShowsProgressAndHandsOver_data()
+    {
+        QTest::addColumn<bool>("quickLoad");
+        QTest::newRow("levels") << false;
+        QTest::newRow("quick load") << true;
+    }
+
+    void loadingShowsProgressAndHandsOver()
+    {
+        QFETCH(bool, quickLoad);
+        m_frame->Settings()->SetQuickLoad(quickLoad);
+
+        // What the user sees while the task runs, seen from the window's side of each step.
+        bool disabledWhileLoading = false;
+        QString textAtRange;
+        QList<int> positions;
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        m_frame->OpenMp3File(kFixture);
+        CLoadThread *task = m_frame->Loader();
+        QVERIFY(task);
+        QCOMPARE(task->QuickLoad(), quickLoad);
+        QSignalSpy texts(task, &CLoadThread::ProgressText);
+        QSignalSpy ranges(task, &CLoadThread::ProgressRange);
+        connect(task, &CLoadThread::ProgressRange, this, [&] {
+            CProgressDialog *progress = m_frame->LoadProgress();
+            QVERIFY(progress && progress->isVisible());
+            disabledWhileLoading = !m_frame->isEnabled();
+            textAtRange = progress->Text();
+            connect(progress->Bar(), &QProgressBar::valueChanged, this,
+                    [&positions](int v) { positions << v; });
+        }, Qt::BlockingQueuedConnection);
+        QVERIFY(loaded.wait(20000));
+
+        CMp3File *file = m_frame->CurrentFile();
+        QVERIFY(file);
+        const int count = file->Count();
+        QVERIFY(count > 20);
+        QVERIFY(disabledWhileLoading);
+        QVERIFY(m_frame->isEnabled());
+        QVERIFY(!m_frame->LoadProgress());
+        QCOMPARE(textAtRange, QStringLiteral("载入帧 ..."));
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(0).at(0).toString(), QStringLiteral("快速扫描帧 ..."));
+        QCOMPARE(texts.at(1).at(0).toString(), QStringLiteral("载入帧 ..."));
+        QCOMPARE(ranges.size(), 1);
+        QCOMPARE(ranges.at(0).at(1).toInt(), count - 1);
+        // The bar steps through 0, 5, 10, ... and ends on the last multiple of 5 below N.
+        QVERIFY(!positions.isEmpty());
+        for (int i = 0; i < positions.size(); ++i) {
+            QCOMPARE(positions.at(i) % 5, 0);
+            if (i > 0)
+                QVERIFY(positions.at(i) > positions.at(i - 1));
+        }
+        QCOMPARE(positions.last(), (count - 1) / 5 * 5);
+        QCOMPARE(m_frame->WavePanel()->File(), file);
+    }
+
+    // The task on its own (no window reads levels before the checks): which levels are known at
+    // the hand-over, and every progress step.
+    void loadTaskComputesEveryFifthLevel_data()
+    {
+        QTest::addColumn<bool>("quickLoad");
+        QTest::newRow("levels") << false;
+        QTest::newRow("quick load") << true;
+    }
+
+    void loadTaskComputesEveryFifthLevel()
+    {
+        QFETCH(bool, quickLoad);
+        CLoadThread task(QFile::encodeName(kFixture).toStdString(), quickLoad);
+        QList<int> steps;
+        bool handedOver = false;
+        // Direct: run on the task's thread, so every step is seen and nothing waits on the GUI.
+        connect(&task, &CLoadThread::ProgressPosted, &task,
+                [&] { steps << task.TakeProgress(); }, Qt::DirectConnection);
+        connect(&task, &CLoadThread::LoadFinished, &task, [&](CLoadThread *t) {
+            handedOver = t == &task && t->File() != nullptr;
+        }, Qt::DirectConnection);
+        QCOMPARE(task.Resume(), 1);
+        QVERIFY(task.Wait(20000));
+        QVERIFY(handedOver);
+        std::unique_ptr<CMp3File> file = task.TakeFile();
+        QVERIFY(file && !task.File());
+        const int count = file->Count();
+        QVERIFY(count > 20);
+        QList<int> expected;
+        for (int i = 0; i < count; i += 5)
+            expected << i;
+        QCOMPARE(steps, expected);
+        for (int i = 0; i < count; ++i) {
+            const bool known = i == 0 || (!quickLoad && i % 5 == 0);
+            QVERIFY2(file->Frame(i)->HasLevel() == known, qPrintable(QString::number(i)));
+        }
+    }
+
+    void loadTaskOfAnEmptyFileHandsOverNoFrames()
+    {
+        const QString path = m_dir->filePath("empty.mp3");
+        QFile(path).open(QIODevice::WriteOnly);
+        CLoadThread task(QFile::encodeName(path).toStdString(), false);
+        QSignalSpy ranges(&task, &CLoadThread::ProgressRange);
+        QSignalSpy posted(&task, &CLoadThread::ProgressPosted);
+        QCOMPARE(task.Resume(), 1);
+        QVERIFY(task.Wait(20000));
+        QCOMPARE(ranges.size(), 1);
+        QCOMPARE(ranges.at(0).at(0).toInt(), 0);
+        QCOMPARE(ranges.at(0).at(1).toInt(), -1);
+        QCOMPARE(posted.size(), 0);
+        QVERIFY(task.File());
+        QCOMPARE(task.File()->Count(), 0);
+    }
+
+    void fileWithoutFramesIsSafe_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("this is not an mp3 file\n").repeated(50);
+    }
+
+    void fileWithoutFramesIsSafe()
+    {
+        QFETCH(QByteArray, bytes);
+        const QString path = m_dir->filePath("nothing.mp3");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+
+        BoxSeen box;
+        AnswerBox(&box);
+        OpenAndWait(path);
+        QTRY_COMPARE(box.count, 1);
+        QCOMPARE(box.caption, QStringLiteral("错误"));
+        QVERIFY(box.text.startsWith(QStringLiteral("文件中没有找到 MP3 音频帧")));
+        QVERIFY(m_frame->CurrentFile());
+        QCOMPARE(m_frame->CurrentFile()->Count(), 0);
+        QVERIFY(m_frame->isEnabled());
+        // Nothing that works on frames can run on it; the panels paint an empty view.
+        for (int id : kNeedsFile)
+            QVERIFY(!m_frame->Action(id)->isEnabled());
+        m_frame->WavePanel()->RepaintNow();
+        m_frame->grab();
+        // A real file opens afterwards as usual.
+        OpenAndWait(kFixture);
+        QVERIFY(m_frame->CurrentFile()->Count() > 0);
+        QVERIFY(m_frame->Action(ID_SET_CUTPOINT)->isEnabled());
+    }
+
+    void openingAnotherFileDropsFileAndCutPoints()
+    {
+        OpenAndWait(kFixture);
+        CWavePanel *panel = m_frame->WavePanel();
+        panel->SetCursorFrame(20);
+        QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
+        QCOMPARE(panel->CutPoints().Points(), std::vector<int>({ 20 }));
+
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        m_frame->OpenMp3File(kFixture2);
+        // Gone before the new file arrives.
+        QVERIFY(panel->CutPoints().IsEmpty());
+        QCOMPARE(panel->CursorFrame(), 0);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
+        QVERIFY(panel->CutPoints().IsEmpty());
+    }
+
+    void setCutPointUsesTheCursor()
+    {
+        OpenAndWait(kFixture);
+        CWavePanel *panel = m_frame->WavePanel();
+        panel->SetCursorFrame(30);
+        QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
+        panel->SetCursorFrame(10);
+        m_frame->Action(ID_SET_CUTPOINT)->trigger();
+        QCOMPARE(panel->CutPoints().Points(), std::vector<int>({ 10, 30 }));
+    }
+
+    void clearAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void clearAsksFirst()
+    {
+        QFETCH(bool, yes);
+        OpenAndWait(kFixture);
+        CWavePanel *panel = m_frame->WavePanel();
+        panel->InsertCutPoint(10);
+        panel->InsertCutPoint(40);
+
+        BoxSeen box;
+        AnswerBox(&box, yes ? QMessageBox::Yes : QMessageBox::No);
+        QVERIFY(m_frame->OnCommand(ID_CLEAR_CUTPOINTS));
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.caption, QStringLiteral("警告"));
+        QCOMPARE(box.text, QStringLiteral("您确定清除全部的切割点？"));
+        QCOMPARE(box.icon, QMessageBox::Question);
+        QCOMPARE(panel->CutPoints().Count(), yes ? 0 : 2);
+    }
+
+    void saveCutPointsWritesThePtlFile()
+    {
+        OpenAndWait(kFixture);
+        CWavePanel *panel = m_frame->WavePanel();
+        panel->InsertCutPoint(25);
+        panel->InsertCutPoint(5);
+
+        // No extension typed: ".ptl" is added.
+        AnswerFileDialog(m_dir->filePath("points"));
+        QVERIFY(m_frame->OnCommand(ID_SAVE_CUTPOINTS));
+        QFile f(m_dir->filePath("points.ptl"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xD6\xA1=5\r\n\xD6\xA1=25\r\n"));
+
+        // Cancel writes nothing.
+        AnswerFileDialog(QString());
+        QVERIFY(m_frame->OnCommand(ID_SAVE_CUTPOINTS));
+        QCOMPARE(QDir(m_dir->path()).entryList({ "*.ptl" }).size(), 1);
+    }
+
+    void saveCutPointsReportsAFailure()
+    {
+        OpenAndWait(kFixture);
+        m_frame->WavePanel()->InsertCutPoint(5);
+        // A folder takes the chosen name after the dialog has closed: no one, not even root,
+        // can write the file then.
+        const QString target = m_dir->filePath("taken.ptl");
+        BoxSeen box;
+        AnswerNext<QFileDialog>([&box, target](QFileDialog *dialog) {
+            AnswerBox(&box);
+            dialog->selectFile(target);
+            static_cast<QDialog *>(dialog)->accept();
+            QDir().mkdir(target);
+        });
+        QVERIFY(m_frame->OnCommand(ID_SAVE_CUTPOINTS));
+        QCOMPARE(box.count, 1);
+        QCOMPARE(box.caption, QStringLiteral("错误"));
+        QCOMPARE(box.icon, QMessageBox::Critical);
+        QVERIFY(box.text.startsWith(QStringLiteral("无法保存分割点文件")));
+    }
+
+    void loadCutPointsAsksHowToAdd_data()
+    {
+        QTest::addColumn<int>("answer"); // -1 cancel, else the radio to tick
+        QTest::addColumn<std::vector<int>>("expected");
+        QTest::newRow("replace") << int(IDC_ADDLIST_REPLACE) << std::vector<int>({ 5, 40 });
+        QTest::newRow("add") << int(IDC_ADDLIST_APPEND) << std::vector<int>({ 5, 20, 40 });
+        QTest::newRow("cancel") << -1 << std::vector<int>({ 20 });
+    }
+
+    void loadCutPointsAsksHowToAdd()
+    {
+        QFETCH(int, answer);
+        QFETCH(std::vector<int>, expected);
+        OpenAndWait(kFixture);
+        CWavePanel *panel = m_frame->WavePanel();
+        panel->InsertCutPoint(20);
+        const QString path = m_dir->filePath("list.ptl");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\xD6\xA1=40\r\n\xD6\xA1=5\r\n");
+        f.close();
+
+        bool sawDialog = false;
+        AnswerNext<QFileDialog>([path, answer, &sawDialog](QFileDialog *dialog) {
+            AnswerNext<CAddListDlg>([answer, &sawDialog](CAddListDlg *choice) {
+                sawDialog = true;
+                QCOMPARE(choice->windowTitle(), QStringLiteral("请选择"));
+                if (answer < 0) {
+                    choice->findChild<QPushButton *>(QString::number(IDCANCEL))->click();
+                    return;
+                }
+                choice->findChild<QRadioButton *>(QString::number(answer))->click();
+                choice->findChild<QPushButton *>(QString::number(IDOK))->click();
+            });
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QVERIFY(m_frame->OnCommand(ID_LOAD_CUTPOINTS));
+        QVERIFY(sawDialog);
+        QCOMPARE(panel->CutPoints().Points(), expected);
+    }
+
+    void loadCutPointsStopsAtTheCapacity()
+    {
+        OpenAndWait(kFixture);
+        const QString path = m_dir->filePath("big.ptl");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        for (int i = 0; i < CCutPointList::kCapacity + 6; ++i)
+            f.write(QByteArray("\xD6\xA1=") + QByteArray::number(i % 50) + "\r\n");
+        f.close();
+
+        BoxSeen box;
+        AnswerNext<QFileDialog>([path, &box](QFileDialog *dialog) {
+            AnswerNext<CAddListDlg>([&box](CAddListDlg *choice) {
+                AnswerBox(&box);
+                choice->accept();
+            });
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept();
+        });
+        QVERIFY(m_frame->OnCommand(ID_LOAD_CUTPOINTS));
+        QCOMPARE(box.count, 1); // told once, not once per value left out
+        QCOMPARE(box.caption, QStringLiteral("错误"));
+        QCOMPARE(m_frame->WavePanel()->CutPoints().Count(), CCutPointList::kCapacity);
+    }
+
+    void addListDialogChoices()
+    {
+        CAddListDlg dialog;
+        dialog.show();
+        QCOMPARE(dialog.objectName(), QString::number(IDD_ADD_LIST));
+        auto *replace = dialog.findChild<QRadioButton *>(QString::number(IDC_ADDLIST_REPLACE));
+        auto *add = dialog.findChild<QRadioButton *>(QString::number(IDC_ADDLIST_APPEND));
+        QVERIFY(replace && add);
+        QCOMPARE(replace->text(), QStringLiteral("清除旧的剪切点并从文件增加新的点"));
+        QCOMPARE(add->text(), QStringLiteral("增加新的分割点到当前分割点列表"));
+        QVERIFY(replace->isChecked());
+        QCOMPARE(dialog.Choice(), int(CAddListDlg::ReplacePoints));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(dialog.Choice(), int(CAddListDlg::AddPoints));
+        QTest::mouseClick(replace, Qt::LeftButton);
+        QCOMPARE(dialog.Choice(), int(CAddListDlg::ReplacePoints));
+        auto *ok = dialog.findChild<QPushButton *>(QString::number(IDOK));
+        QVERIFY(ok && ok->isDefault());
+        QCOMPARE(ok->text(), QStringLiteral("确定(&O)"));
+        QCOMPARE(dialog.findChild<QPushButton *>(QString::number(IDCANCEL))->text(),
+                 QStringLiteral("取消(&C)"));
+    }
+
+    void toolbarAndStatusBarToggle()
+    {
+        QAction *tool = m_frame->Action(ID_VIEW_TOOLBAR);
+        QAction *status = m_frame->Action(ID_VIEW_STATUS_BAR);
+        QVERIFY(tool->isChecked() && status->isChecked());
+        tool->trigger();
+        QVERIFY(m_frame->ToolBar()->isHidden());
+        QVERIFY(!tool->isChecked());
+        QVERIFY(m_frame->OnCommand(ID_VIEW_TOOLBAR));
+        QVERIFY(!m_frame->ToolBar()->isHidden());
+        QVERIFY(tool->isChecked());
+        QVERIFY(m_frame->OnCommand(ID_VIEW_STATUS_BAR));
+        QVERIFY(m_frame->statusBar()->isHidden());
+        QVERIFY(!status->isChecked());
+        status->trigger();
+        QVERIFY(!m_frame->statusBar()->isHidden());
+        QVERIFY(status->isChecked());
+    }
+
+    void helpAndWebSiteOpenInTheBrowser()
+    {
+        UrlCatcher catcher;
+        const QList<QUrl> &opened = catcher.m_seen;
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+
+        QVERIFY(m_frame->OnCommand(ID_HELP_INDEX));
+        QVERIFY(m_frame->OnCommand(ID_HELP));
+        QVERIFY(m_frame->OnCommand(ID_VISIT_WEBSITE));
+        QDesktopServices::unsetUrlHandler("file");
+        QDesktopServices::unsetUrlHandler("https");
+
+        QCOMPARE(opened.size(), 3);
+        QVERIFY(opened.at(0).isLocalFile());
+        QVERIFY(opened.at(0).toLocalFile().endsWith("/help/index.html"));
+        QVERIFY(QFile::exists(opened.at(0).toLocalFile()));
+        QCOMPARE(opened.at(1), opened.at(0));
+        QCOMPARE(opened.at(2), QUrl(CMainFrame::WebAddress()));
+        QCOMPARE(opened.at(2).scheme(), QStringLiteral("https"));
+    }
+
+    void contextHelpShowsItsPrompt()
+    {
+        QVERIFY(m_frame->OnCommand(ID_CONTEXT_HELP));
+        QCOMPARE(m_frame->statusBar()->currentMessage(), QStringLiteral("选择一个对象取得帮助"));
+        QTest::keyClick(m_frame.get(), Qt::Key_Escape);
+        QTRY_VERIFY(m_frame->statusBar()->currentMessage().isEmpty());
+    }
+
+    void shutDownSavesTheSettings()
+    {
+        m_frame->Settings()->SetQuickLoad(true);
+        OpenAndWait(kFixture);
+        m_frame.reset();
+        CSettingsStore reread(SettingsFile());
+        QVERIFY(reread.QuickLoad());
+        QCOMPARE(reread.RecentFiles(), QStringList({ kFixture }));
+    }
+
+    void destroyingWhileLoadingWaitsForTheTask()
+    {
+        m_frame->OpenMp3File(kFixture);
+        QVERIFY(m_frame->IsLoading());
+        // Closing is refused while the load runs; destroying serves the task until it ends.
+        QVERIFY(!m_frame->close());
+        m_frame.reset();
+    }
+
+    void secondCopyEndsSilently()
+    {
+        // In-process: a lock held by a running process is refused.
+        const QString lockPath = m_dir->filePath("lock");
+        QLockFile first(lockPath);
+        QVERIFY(CSplitterApp::TryLockInstance(first));
+        QLockFile second(lockPath);
+        QVERIFY(!CSplitterApp::TryLockInstance(second));
+        first.unlock();
+        QVERIFY(CSplitterApp::TryLockInstance(second));
+        second.unlock();
+
+        // The real program, twice, with a runtime and a settings folder of the test's own.
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        env.insert("XDG_CONFIG_HOME", runtime.filePath("config"));
+        const QString lock = runtime.filePath("Quorvel MUTEX.lock");
+
+        QProcess one;
+        one.setProcessEnvironment(env);
+        one.start(QUORVEL_EXE, {});
+        QVERIFY(one.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 20000);
+
+        QProcess two;
+        two.setProcessEnvironment(env);
+        two.start(QUORVEL_EXE, {});
+        QVERIFY(two.waitForFinished(20000));
+        QCOMPARE(two.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(two.exitCode(), 0);
+        QVERIFY(two.readAllStandardOutput().isEmpty());
+        QCOMPARE(one.state(), QProcess::Running);
+
+        // Once the first copy is gone (even without cleaning up), a new one starts.
+        one.kill();
+        QVERIFY(one.waitForFinished(10000));
+        QProcess three;
+        three.setProcessEnvironment(env);
+        three.start(QUORVEL_EXE, {});
+        QVERIFY(three.waitForStarted());
+        QVERIFY(!three.waitForFinished(1500));
+        QCOMPARE(three.state(), QProcess::Running);
+        three.kill();
+        QVERIFY(three.waitForFinished(10000));
+    }
+};
+
+// Qt's file dialog keeps its history in the user's configuration: give the test its own, so that
+// no folder visited here (such as /dev) leaks into other programs' dialogs, or theirs into ours.
+int main(int argc, char **argv)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication app(argc, argv);
+    TestMainFrame test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainframe.moc"

@@ -1,0 +1,82 @@
+#pragma once
+// Byte-level MP3 fixtures for the output tests: constant-rate MPEG-1 Layer III frames whose
+// every byte is known, ID3v1 and ID3v2 tags, and helpers that write and read whole files.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdint>
+
+namespace fixtures {
+
+// 128 kbit/s, 44.1 kHz, no padding: 417 bytes a frame.
+constexpr int kFrameSize = 417;
+
+// Frame i: the header FF FB 90 00, then bytes that never hold 0xFF and differ per frame.
+inline QByteArray Frame(int i, int size = kFrameSize)
+{
+    QByteArray frame(size, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(0x00);
+    for (int j = 4; j < size; ++j)
+        frame[j] = char((i * 31 + j * 7) % 251);
+    return frame;
+}
+
+inline QByteArray Frames(int first, int count)
+{
+    QByteArray bytes;
+    for (int i = first; i < first + count; ++i)
+        bytes += Frame(i);
+    return bytes;
+}
+
+// A 128-byte ID3v1 tag with the given fields and genre.
+inline QByteArray Id3v1(const QByteArray &title, const QByteArray &artist, int genre)
+{
+    QByteArray tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, qMin<int>(30, int(title.size())), title.left(30));
+    tag.replace(33, qMin<int>(30, int(artist.size())), artist.left(30));
+    tag.replace(93, 4, "1999");
+    tag.replace(97, 7, "comment");
+    tag[127] = char(genre);
+    return tag;
+}
+
+// An ID3v2.3 tag of `bodySize` body bytes whose body holds a pattern that passes a frame
+// header test (FF FB 90 00), as UTF-16 text and pictures can.
+inline QByteArray Id3v2(int bodySize)
+{
+    QByteArray tag("ID3\x03\x00\x00", 6);
+    tag += char((bodySize >> 21) & 0x7F);
+    tag += char((bodySize >> 14) & 0x7F);
+    tag += char((bodySize >> 7) & 0x7F);
+    tag += char(bodySize & 0x7F);
+    QByteArray body(bodySize, '\x11');
+    for (int j = 0; j + 4 <= bodySize; j += 97) {
+        body[j] = char(0xFF);
+        body[j + 1] = char(0xFB);
+        body[j + 2] = char(0x90);
+        body[j + 3] = char(0x00);
+    }
+    return tag + body;
+}
+
+inline bool Write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+           && file.write(bytes) == bytes.size();
+}
+
+inline QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace fixtures
