@@ -56,15 +56,22 @@ int CFrameCopier::AppendFrame(int i)
     const int64_t start = frame->FrameStart();
     // Only the bytes the file holds: the end of the file may cut the last frame short.
     const int64_t present = std::clamp<int64_t>(m_file->FileSize() - start, 0, std::max(length, 0));
-    if (present == 0)
-        return 0;
-    if (m_pendingEnd > m_pendingStart
-        && (start != m_pendingEnd || m_pendingEnd - m_pendingStart >= kGather))
-        Flush();
-    if (m_pendingEnd == m_pendingStart)
-        m_pendingStart = m_pendingEnd = start;
-    m_pendingEnd += present;
+    AppendRange(m_file->Fd(), start, present);
     return int(present);
+}
+
+void CFrameCopier::AppendRange(int fd, int64_t offset, int64_t size)
+{
+    if (size <= 0 || m_out < 0)
+        return;
+    if (m_pendingEnd > m_pendingStart
+        && (fd != m_pendingFd || offset != m_pendingEnd || m_pendingEnd - m_pendingStart >= kGather))
+        Flush();
+    if (m_pendingEnd == m_pendingStart) {
+        m_pendingFd = fd;
+        m_pendingStart = m_pendingEnd = offset;
+    }
+    m_pendingEnd += size;
 }
 
 void CFrameCopier::AppendBytes(const uint8_t *data, int size)
@@ -89,12 +96,12 @@ void CFrameCopier::Flush()
 {
     int64_t offset = m_pendingStart;
     const int64_t end = m_pendingEnd;
+    if (offset < end && m_out >= 0 && !Failed()) {
+        if (!m_kernelCopy || !CopyInKernel(offset, end))
+            CopyThroughBuffer(offset, end);
+    }
     m_pendingStart = m_pendingEnd = 0;
-    if (offset >= end || m_out < 0 || Failed())
-        return;
-    if (m_kernelCopy && CopyInKernel(offset, end))
-        return;
-    CopyThroughBuffer(offset, end);
+    m_pendingFd = -1;
 }
 
 // Copies source bytes [offset, end) to the output inside the kernel. False when the kernel
@@ -104,7 +111,7 @@ bool CFrameCopier::CopyInKernel(int64_t &offset, int64_t end)
 #ifdef __linux__
     while (offset < end) {
         loff_t in = offset;
-        const ssize_t done = ::copy_file_range(m_file->Fd(), &in, m_out, nullptr,
+        const ssize_t done = ::copy_file_range(m_pendingFd, &in, m_out, nullptr,
                                                size_t(end - offset), 0);
         if (done < 0 && errno == EINTR)
             continue;
@@ -137,7 +144,9 @@ void CFrameCopier::CopyThroughBuffer(int64_t offset, int64_t end)
     m_buffer.resize(size_t(kBuffer));
     while (offset < end && !Failed()) {
         const int wanted = int(std::min(end - offset, kBuffer));
-        const int got = m_file->ReadAt(offset, m_buffer.data(), wanted);
+        const ssize_t got = ::pread(m_pendingFd, m_buffer.data(), size_t(wanted), off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got <= 0) {
             Fail(QStringLiteral("读取源文件出错"));
             return;

@@ -1,8 +1,9 @@
 #pragma once
-// Writes one output file made of frames of the open file, byte for byte, plus any extra bytes
-// (a tag). Frames that lie back to back in the source are gathered into one range and copied
-// together, inside the kernel where it can (copy_file_range), else through one buffer with
-// positioned reads. It owns the output file while it is open; it does not own the CMp3File.
+// Writes one output file made of frames copied byte for byte, from the open file's index or from
+// any file by offset, plus extra bytes (a tag). Frames that lie back to back in their source are
+// gathered into one range and copied together, inside the kernel where it can (copy_file_range),
+// else through one buffer with positioned reads. It owns the output file while it is open; it
+// does not own the CMp3File or any source descriptor.
 
 #include <QString>
 
@@ -13,7 +14,7 @@ class CMp3File;
 
 class CFrameCopier final {
 public:
-    explicit CFrameCopier(CMp3File *file);
+    explicit CFrameCopier(CMp3File *file = nullptr);
     ~CFrameCopier(); // closes an open output (without reporting)
     CFrameCopier(const CFrameCopier &) = delete;
     CFrameCopier &operator=(const CFrameCopier &) = delete;
@@ -23,7 +24,12 @@ public:
     // Appends frame i as the source holds it: nothing when the index does not hold i, only the
     // bytes present for a frame cut short by the end of the file. Returns the bytes appended.
     int AppendFrame(int i);
+    // Appends `size` bytes of the file open as `fd` from `offset` (the caller clamps them to the
+    // file's end). The bytes are copied by Flush() or a later append at the latest.
+    void AppendRange(int fd, int64_t offset, int64_t size);
     void AppendBytes(const uint8_t *data, int size);
+    // Writes what is gathered; call it before a source descriptor is closed.
+    void Flush();
     // Writes what is gathered and closes. False, with Error() set, when any read or write of
     // this file failed.
     bool Close();
@@ -32,7 +38,6 @@ public:
     const QString &Error() const { return m_error; }
 
 private:
-    void Flush();
     bool CopyInKernel(int64_t &offset, int64_t end);
     void CopyThroughBuffer(int64_t offset, int64_t end);
     void WriteAll(const uint8_t *data, int64_t size);
@@ -40,6 +45,7 @@ private:
 
     CMp3File *m_file;
     int m_out = -1;
+    int m_pendingFd = -1;
     QString m_error;
     int64_t m_pendingStart = 0; // source range gathered but not yet written
     int64_t m_pendingEnd = 0;

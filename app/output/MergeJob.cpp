@@ -1,25 +1,20 @@
 #include "MergeJob.h"
 
+#include "CFrameCopier.h"
 #include "CFrameStream.h"
 #include "CReportThrottle.h"
 #include "Id3v2Size.h"
 
 #include <QFile>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace {
 
-constexpr size_t kWriteBuffer = 256 * 1024;
+// The scan reads byte by byte through the stream: a large buffer keeps the reads few.
 constexpr size_t kReadBuffer = 1024 * 1024;
-
-QString SystemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
 
 } // namespace
 
@@ -35,25 +30,21 @@ MergeJob::~MergeJob()
 
 int MergeJob::Run(void * /*argument*/)
 {
-    std::FILE *output = std::fopen(QFile::encodeName(m_output).constData(), "wb");
-    if (!output) {
-        m_outputError = QStringLiteral("无法创建文件：%1").arg(SystemError(errno));
-    } else {
-        std::vector<char> buffer(kWriteBuffer);
-        std::setvbuf(output, buffer.data(), _IOFBF, buffer.size());
+    CFrameCopier output;
+    if (output.Create(m_output)) {
         for (const QString &input : m_inputs) {
             CopyInput(input, output);
-            if (OutputFailed())
+            if (output.Failed())
                 break;
         }
-        if (std::fclose(output) != 0 && !OutputFailed())
-            m_outputError = QStringLiteral("写入文件出错：%1").arg(SystemError(errno));
     }
+    if (!output.Close())
+        m_outputError = output.Error();
     emit Done();
     return 0;
 }
 
-void MergeJob::CopyInput(const QString &path, std::FILE *output)
+void MergeJob::CopyInput(const QString &path, CFrameCopier &output)
 {
     const QByteArray name = QFile::encodeName(path);
     std::FILE *input = std::fopen(name.constData(), "rb");
@@ -61,27 +52,31 @@ void MergeJob::CopyInput(const QString &path, std::FILE *output)
         m_unreadable.append(path);
         return;
     }
-    // The scan reads byte by byte through the stream: a large buffer keeps the reads few.
     std::vector<char> inputBuffer(kReadBuffer);
     std::setvbuf(input, inputBuffer.data(), _IOFBF, inputBuffer.size());
     // Bytes inside a leading ID3v2 tag can pass the header test; the frames start behind it.
     const int64_t start = Id3v2Size::Leading(name.toStdString());
+    std::fseek(input, 0, SEEK_END);
+    const int64_t size = std::ftell(input);
     CFrameStream stream;
-    // Each input's reports start at 0; further ones go out no faster than a bar can show them.
-    CReportThrottle throttle;
-    connect(&stream, &CFrameStream::Progress, this, [this, &throttle](int percent) {
-        if (throttle.Due(percent == 0))
-            emit Progress(percent);
-    }, Qt::DirectConnection);
-    if (std::fseek(input, long(start), SEEK_SET) != 0) {
+    if (size < 0 || std::fseek(input, long(start), SEEK_SET) != 0) {
         m_unreadable.append(path);
     } else {
-        stream.ScanFrames(input, true, false);
+        // The stream finds the frames; their bytes are then copied straight from the file, in
+        // order, each frame as the file holds it (a last frame cut short gives what is there).
+        const int n = stream.ScanFrames(input, false, false);
         if (stream.InputFailed())
             m_unreadable.append(path);
-        m_frames += stream.WriteAll(output);
-        if (stream.OutputFailed())
-            m_outputError = QStringLiteral("写入文件出错：%1").arg(SystemError(errno));
+        CReportThrottle throttle;
+        for (int j = 0; j < n && !output.Failed(); ++j) {
+            if (throttle.Due(j == 0))
+                emit Progress(int(int64_t(j) * 100 / n));
+            const CStreamFrame *frame = stream.Frame(j);
+            output.AppendRange(fileno(input), frame->Offset(),
+                               std::clamp<int64_t>(size - frame->Offset(), 0, frame->Length()));
+        }
+        output.Flush();
+        m_frames += n;
     }
     std::fclose(input);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // Background job of the merge dialog: copies the frames of every input, in order, into one
-// output file (leading ID3v2 tags skipped, no tag added) through a CFrameStream per input. It
-// owns its copies of the paths; it reports to the dialog through signals.
+// output file (leading ID3v2 tags skipped, no tag added); a CFrameStream per input finds the
+// frames. It owns its copies of the paths; it reports to the dialog through signals.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 #include "CWorkerThread.h"
+
+class CFrameCopier;
 
 class MergeJob final : public QObject, public CWorkerThread {
     Q_OBJECT
@@ -22,7 +24,8 @@ public:
     int Frames() const { return m_frames; }
 
 signals:
-    // Percentage of the current input's frames already written, when it changes.
+    // Percentage of the current input's frames already written: 0 first for every input, then
+    // no faster than a bar can show.
     void Progress(int percent);
     // Every input has been processed and the output closed.
     void Done();
@@ -31,7 +34,7 @@ protected:
     int Run(void *argument) override;
 
 private:
-    void CopyInput(const QString &path, std::FILE *output);
+    void CopyInput(const QString &path, CFrameCopier &output);
 
     QStringList m_inputs;
     QString m_output;

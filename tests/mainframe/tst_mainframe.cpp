@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -89,6 +90,16 @@ void AnswerBox(BoxSeen *seen, QMessageBox::StandardButton button = QMessageBox::
     });
 }
 
+// Accepts `dialog` with `path`. The name is typed into the dialog's own field: selectFile() alone
+// leaves the field alone while it has the focus and then depends on the folder having been read.
+void ChooseFile(QFileDialog *dialog, const QString &path)
+{
+    dialog->selectFile(path);
+    if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        edit->setText(path);
+    static_cast<QDialog *>(dialog)->accept();
+}
+
 // Answers the next file dialog with `path` (empty: cancel).
 void AnswerFileDialog(const QString &path)
 {
@@ -97,8 +108,7 @@ void AnswerFileDialog(const QString &path)
             dialog->reject();
             return;
         }
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
+        ChooseFile(dialog, path);
     });
 }
 
@@ -583,8 +593,7 @@ private slots:
         BoxSeen box;
         AnswerNext<QFileDialog>([&box, target](QFileDialog *dialog) {
             AnswerBox(&box);
-            dialog->selectFile(target);
-            static_cast<QDialog *>(dialog)->accept();
+            ChooseFile(dialog, target);
             QDir().mkdir(target);
         });
         QVERIFY(m_frame->OnCommand(ID_SAVE_CUTPOINTS));
@@ -628,8 +637,7 @@ private slots:
                 choice->findChild<QRadioButton *>(QString::number(answer))->click();
                 choice->findChild<QPushButton *>(QString::number(IDOK))->click();
             });
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
+            ChooseFile(dialog, path);
         });
         QVERIFY(m_frame->OnCommand(ID_LOAD_CUTPOINTS));
         QVERIFY(sawDialog);
@@ -652,8 +660,7 @@ private slots:
                 AnswerBox(&box);
                 choice->accept();
             });
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
+            ChooseFile(dialog, path);
         });
         QVERIFY(m_frame->OnCommand(ID_LOAD_CUTPOINTS));
         QCOMPARE(box.count, 1); // told once, not once per value left out
