@@ -7,13 +7,11 @@
 
 #include <QFile>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-// The scan reads byte by byte through the stream: a large buffer keeps the reads few.
 constexpr size_t kReadBuffer = 1024 * 1024;
 
 } // namespace
@@ -52,31 +50,29 @@ void MergeJob::CopyInput(const QString &path, CFrameCopier &output)
         m_unreadable.append(path);
         return;
     }
-    std::vector<char> inputBuffer(kReadBuffer);
-    std::setvbuf(input, inputBuffer.data(), _IOFBF, inputBuffer.size());
+    // The scan reads the stream byte by byte and frame by frame: a large buffer keeps the
+    // reads few, and reading the frames (rather than seeking over them) keeps system calls out.
+    std::vector<char> buffer(kReadBuffer);
+    std::setvbuf(input, buffer.data(), _IOFBF, buffer.size());
     // Bytes inside a leading ID3v2 tag can pass the header test; the frames start behind it.
     const int64_t start = Id3v2Size::Leading(name.toStdString());
-    std::fseek(input, 0, SEEK_END);
-    const int64_t size = std::ftell(input);
     CFrameStream stream;
-    if (size < 0 || std::fseek(input, long(start), SEEK_SET) != 0) {
+    int n = 0;
+    if (std::fseek(input, long(start), SEEK_SET) == 0)
+        n = stream.ScanFrames(input, true, false);
+    if (stream.InputFailed())
         m_unreadable.append(path);
-    } else {
-        // The stream finds the frames; their bytes are then copied straight from the file, in
-        // order, each frame as the file holds it (a last frame cut short gives what is there).
-        const int n = stream.ScanFrames(input, false, false);
-        if (stream.InputFailed())
-            m_unreadable.append(path);
-        CReportThrottle throttle;
-        for (int j = 0; j < n && !output.Failed(); ++j) {
-            if (throttle.Due(j == 0))
-                emit Progress(int(int64_t(j) * 100 / n));
-            const CStreamFrame *frame = stream.Frame(j);
-            output.AppendRange(fileno(input), frame->Offset(),
-                               std::clamp<int64_t>(size - frame->Offset(), 0, frame->Length()));
-        }
-        output.Flush();
-        m_frames += n;
+
+    // The frames' bytes go from the file to the output in ranges of frames that lie back to
+    // back (inside the kernel where it can), each frame as far as the file holds it.
+    CReportThrottle throttle;
+    for (int j = 0; j < n && !output.Failed(); ++j) {
+        if (throttle.Due(j == 0))
+            emit Progress(int(int64_t(j) * 100 / n));
+        const CStreamFrame *frame = stream.Frame(j);
+        output.AppendRange(fileno(input), frame->Offset(), frame->DataSize());
     }
+    output.Flush();
+    m_frames += n;
     std::fclose(input);
 }

@@ -196,19 +196,23 @@ void MergeTest::jobSkipsTagsAndKeepsOrder()
                                             + fixtures::Id3v1("A", "a", 1));
     const QString b = Make("b.mp3", fixtures::Id3v2(300) + fixtures::Frames(5, 7)
                                             + fixtures::Id3v1("B", "b", 2));
+    // A last frame cut short by the end of its file: the bytes present, nothing more.
+    QByteArray shortTail = fixtures::Frames(12, 3);
+    shortTail.chop(100);
+    const QString c = Make("c.mp3", shortTail);
     const QString out = m_dir->filePath("out.mp3");
-    MergeJob job({a, b}, out, CWorkerThread::kNormalPriority);
+    MergeJob job({a, b, c}, out, CWorkerThread::kNormalPriority);
     QList<int> percents;
     connect(&job, &MergeJob::Progress, this, [&percents](int p) { percents << p; },
             Qt::BlockingQueuedConnection);
     job.Resume();
     QVERIFY(WaitUntil([&job] { return job.IsFinished(); }));
-    QCOMPARE(fixtures::Read(out), fixtures::Frames(0, 12));
-    QCOMPARE(job.Frames(), 12);
+    QCOMPARE(fixtures::Read(out), fixtures::Frames(0, 12) + shortTail);
+    QCOMPARE(job.Frames(), 15);
     QVERIFY(!job.OutputFailed());
     QVERIFY(job.UnreadableInputs().isEmpty());
     // Each input reports from 0; no report beyond 99.
-    QCOMPARE(percents.count(0), 2);
+    QCOMPARE(percents.count(0), 3);
     QVERIFY(*std::max_element(percents.begin(), percents.end()) < 100);
 }
 

@@ -501,9 +501,9 @@ void WizardTest::runToTheEnd()
             ->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
     Next();
     // A picture of page 6 at the end of the first file.
-    connect(m_wizard->ProgressPage()->Saver(), &CSegmentSaver::FileProgress, this,
-            [this](int percent, const QString &path) {
-                if (percent == 100 && path.endsWith("0.MP3"))
+    connect(m_wizard->ProgressPage()->Saver(), &CSegmentSaver::FramePosition, this,
+            [this](int frame) {
+                if (frame == 9)
                     Shot("6");
             },
             Qt::BlockingQueuedConnection);
