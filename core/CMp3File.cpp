@@ -14,6 +14,7 @@
 #include "CId3v1Tag.h"
 #include "CLevelMeter.h"
 #include "Id3v2Size.h"
+#include "MpegTables.h"
 
 CMp3File::CMp3File(const std::string &path) : m_path(path)
 {
@@ -71,12 +72,31 @@ CId3v1Tag *CMp3File::Id3v1Tag()
     return m_id3v1->Read() ? m_id3v1.get() : nullptr;
 }
 
+int64_t CMp3File::SamplesBefore(int n) const
+{
+    if (m_frames.empty())
+        return 0;
+    const CMp3Frame &first = *m_frames.front();
+    return int64_t(n) * MpegTables::SamplesPerFrame(first.Version(), first.Layer());
+}
+
+int CMp3File::SampleRate() const
+{
+    return m_frames.empty() ? 0 : m_frames.front()->SampleRate();
+}
+
+double CMp3File::SecondsBefore(int n) const
+{
+    const int rate = SampleRate();
+    return rate > 0 ? double(SamplesBefore(n)) / rate : 0.0;
+}
+
 int CMp3File::FormatFrameTime(int n, std::string &text)
 {
     if (m_frames.empty())
         return 0;
-    const int64_t ms = int64_t(n) * m_frames.front()->MsPerFrame();
-    const int64_t s = ms / 1000;
+    const int rate = SampleRate();
+    const int64_t s = rate > 0 ? SamplesBefore(n) / rate : 0;
     char buffer[96];
     const int written = std::snprintf(buffer, sizeof buffer, "%lld:%lld:%lld(fr=%d)",
                                       static_cast<long long>(s / 3600),

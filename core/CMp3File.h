@@ -29,8 +29,15 @@ public:
     CMp3Frame &Cursor() { return *m_cursor; }
     const std::string &FileName() const { return m_path; }
     CId3v1Tag *Id3v1Tag(); // none when the file has no ID3v1 block
-    // Writes "%d:%d:%d(fr=%d)" for frame n; returns the characters written (0 for no frames).
+    // Writes "%d:%d:%d(fr=%d)" for frame n (whole seconds of SecondsBefore(n), truncated);
+    // returns the characters written (0 for no frames).
     int FormatFrameTime(int n, std::string &text);
+    // Exact time of the start of frame n: n frames of the first frame's samples per frame, in a
+    // 64-bit sample count, over its sample rate. Every window shows times from here, so the
+    // same frame has the same time everywhere (n == Count() gives the file's length).
+    int64_t SamplesBefore(int n) const;
+    double SecondsBefore(int n) const;
+    int SampleRate() const; // of the first frame; 0 without frames
 
     // Builds the frame index from the audio start (the whole scan).
     void Scan();

@@ -184,10 +184,13 @@ void Mp3FileTest::formatFrameTime()
     QCOMPARE(file.FormatFrameTime(1000, text), 15);
     QCOMPARE(text, std::string("0:0:26(fr=1000)"));
     QCOMPARE(file.FormatFrameTime(140000, text), 17);
-    QCOMPARE(text, std::string("1:0:40(fr=140000)"));
+    QCOMPARE(text, std::string("1:0:57(fr=140000)")); // 140000 * 1152 / 44100 = 3657.1 s
+    // The 60-minute length: 137813 frames are 3600.01 s, never 0:59:xx.
+    file.FormatFrameTime(137813, text);
+    QCOMPARE(text, std::string("1:0:0(fr=137813)"));
     // 100 hours of frames: the product exceeds 32 bits.
     const int written = file.FormatFrameTime(100000000, text);
-    QCOMPARE(text, std::string("722:13:20(fr=100000000)"));
+    QCOMPARE(text, std::string("725:37:24(fr=100000000)"));
     QCOMPARE(written, int(text.size()));
 }
 
