@@ -13,22 +13,19 @@
 
 #include "CId3v1Tag.h"
 #include "CLevelMeter.h"
+#include "FileAccess.h"
 #include "Id3v2Size.h"
 #include "MpegTables.h"
 
 CMp3File::CMp3File(const std::string &path) : m_path(path)
 {
-    // O_NONBLOCK: opening a named pipe must not wait for a writer (it is refused below).
-    m_fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // A named pipe never blocks the open, and only regular files are taken: a folder, a pipe
+    // or a device gives an empty index and the reason in OpenError().
+    m_fd = FileAccess::OpenForRead(path, &m_openError);
     if (m_fd >= 0) {
         struct stat st {};
-        if (fstat(m_fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        if (fstat(m_fd, &st) == 0)
             m_fileSize = st.st_size;
-        } else {
-            // Only regular files are taken: a folder, a pipe or a device gives an empty index.
-            close(m_fd);
-            m_fd = -1;
-        }
     }
     m_audioStart = Id3v2Size::Leading(m_fd);
     m_cursor = std::make_unique<CMp3Frame>(this);

@@ -51,6 +51,8 @@ public:
     int MeasureLevel(int i);
 
     int Fd() const { return m_fd; }
+    // Why the file could not be opened (FileAccess codes; 0 when it is open).
+    int OpenError() const { return m_openError; }
     int64_t AudioStart() const { return m_audioStart; }
     int64_t FileSize() const { return m_fileSize; } // size when the file was opened
     int64_t CurrentFileSize() const;                // size now (the ID3v1 reader asks afresh)
@@ -61,6 +63,7 @@ public:
 private:
     std::string m_path;
     int m_fd = -1;
+    int m_openError = 0;
     int64_t m_audioStart = 0;
     int64_t m_fileSize = 0;
     std::unique_ptr<CId3v1Tag> m_id3v1;

@@ -2,6 +2,10 @@
 // frame times, bad input and files beyond 4 GiB.
 #include "CoreTestUtil.h"
 #include "CId3v1Tag.h"
+#include "CMp3File.h"
+#include "FileAccess.h"
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -161,6 +165,15 @@ void Mp3FileTest::badInput()
     CMp3File file(path.toStdString());
     if (kind == "missing" || kind == "folder" || kind == "fifo")
         QCOMPARE(file.Fd(), -1);
+    // The reason is kept for the message that names it.
+    if (kind == "missing")
+        QCOMPARE(file.OpenError(), ENOENT);
+    else if (kind == "folder")
+        QCOMPARE(file.OpenError(), EISDIR);
+    else if (kind == "fifo")
+        QCOMPARE(file.OpenError(), FileAccess::kNotRegularFile);
+    else
+        QCOMPARE(file.OpenError(), 0);
     QVERIFY(file.AudioStart() >= 0 && file.AudioStart() <= QFileInfo(path).size());
     file.Scan();
     QCOMPARE(file.Count(), 0);
