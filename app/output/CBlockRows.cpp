@@ -4,34 +4,43 @@
 #include "CMp3Frame.h"
 
 #include <algorithm>
+#include <climits>
 
-CBlockRows::CBlockRows(CMp3File *file)
+CBlockRows::CBlockRows(const CMp3File *file) : m_file(file)
 {
     const int count = file ? file->Count() : 0;
     m_prefix.resize(size_t(count) + 1, 0);
     for (int i = 0; i < count; ++i)
         m_prefix[size_t(i) + 1] = m_prefix[size_t(i)] + std::max(0, file->Frame(i)->Length(true));
-    if (count > 0)
-        m_bitrate = file->Frame(0)->Bitrate();
 }
 
 int64_t CBlockRows::Bytes(int a, int b) const
 {
     const int count = int(m_prefix.size()) - 1;
     const int from = std::clamp(a, 0, count);
-    const int to = std::clamp(b + 1, 0, count);
+    const int to = std::clamp(b == INT_MAX ? b : b + 1, 0, count);
     return to > from ? m_prefix[size_t(to)] - m_prefix[size_t(from)] : 0;
 }
 
 int64_t CBlockRows::Seconds(int a, int b) const
 {
-    return m_bitrate > 0 ? Bytes(a, b) * 8 / m_bitrate : 0;
+    const int rate = m_file ? m_file->SampleRate() : 0;
+    if (rate <= 0 || b < a)
+        return 0;
+    const int after = b == INT_MAX ? b : b + 1;
+    return (m_file->SamplesBefore(after) - m_file->SamplesBefore(a)) / rate;
+}
+
+int64_t CBlockRows::SecondsBefore(int n) const
+{
+    const int rate = m_file ? m_file->SampleRate() : 0;
+    return rate > 0 ? m_file->SamplesBefore(n) / rate : 0;
 }
 
 QStringList CBlockRows::Row(int k, int first, int end) const
 {
-    return {QString::number(k), TimeText(Seconds(0, first)), TimeText(Seconds(0, end)),
-            TimeText(Seconds(first, end)), SizeText(Bytes(first, end))};
+    return {QString::number(k), TimeText(SecondsBefore(first)), TimeText(SecondsBefore(end)),
+            TimeText(Seconds(first, end - 1)), SizeText(Bytes(first, end))};
 }
 
 QStringList CBlockRows::Headers()

@@ -1,5 +1,6 @@
 #include "CMergerDlg.h"
 
+#include "CMergeCompatibility.h"
 #include "CMergeEstimate.h"
 #include "COutputGuard.h"
 #include "MergeJob.h"
@@ -8,8 +9,10 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -21,6 +24,7 @@
 namespace {
 
 constexpr int kSecondsRole = Qt::UserRole;
+constexpr int kPathRole = Qt::UserRole + 1;
 
 QPushButton *MakeButton(const char *text, int id, QWidget *parent)
 {
@@ -54,6 +58,13 @@ CMergerDlg::CMergerDlg(QWidget *parent) : QDialog(parent)
     m_list->setColumnWidth(1, 70);
     m_list->setColumnWidth(2, 80);
     m_list->setMinimumWidth(200 + 70 + 80 + 24);
+    // The first column shows file names (the full path is the tooltip); every column can be
+    // widened by the user, with a scroll bar when they no longer fit.
+    m_list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    m_list->header()->setStretchLastSection(false);
+    m_list->header()->setSectionsMovable(false);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_list->setTextElideMode(Qt::ElideMiddle);
 
     m_up = MakeButton("上移", IDC_MERGE_UP, this);
     m_down = MakeButton("下移", IDC_MERGE_DOWN, this);
@@ -104,7 +115,7 @@ CMergerDlg::~CMergerDlg() = default;
 QString CMergerDlg::StartFolder() const
 {
     if (m_list->topLevelItemCount() > 0)
-        return QFileInfo(m_list->topLevelItem(0)->text(0)).absolutePath();
+        return QFileInfo(m_list->topLevelItem(0)->data(0, kPathRole).toString()).absolutePath();
     return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
 }
 
@@ -124,8 +135,11 @@ void CMergerDlg::AddFiles(const QStringList &paths)
     for (int i = 0; i < paths.size(); ++i) {
         const QString &path = paths[i];
         const CMergeEstimate::Info info = CMergeEstimate::ForFile(path);
-        auto *item = new QTreeWidgetItem({path, CMergeEstimate::BitrateText(info.bitrate),
+        auto *item = new QTreeWidgetItem({QFileInfo(path).fileName(),
+                                          CMergeEstimate::BitrateText(info.bitrate),
                                           CMergeEstimate::TimeText(info.seconds)});
+        item->setData(0, kPathRole, path);
+        item->setToolTip(0, QDir::toNativeSeparators(path));
         item->setIcon(0, icons.icon(QFileInfo(path)));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -139,7 +153,7 @@ QStringList CMergerDlg::Paths() const
 {
     QStringList paths;
     for (int i = 0; i < m_list->topLevelItemCount(); ++i)
-        paths.append(m_list->topLevelItem(i)->text(0));
+        paths.append(m_list->topLevelItem(i)->data(0, kPathRole).toString());
     return paths;
 }
 
@@ -194,8 +208,18 @@ void CMergerDlg::OnMove(int step)
     m_list->setCurrentItem(item);
 }
 
+bool CMergerDlg::RefuseEmptyList()
+{
+    if (m_list->topLevelItemCount() > 0)
+        return false;
+    QMessageBox::critical(this, QStringLiteral("错误"), EmptyListMessage());
+    return true;
+}
+
 void CMergerDlg::OnMerge()
 {
+    if (RefuseEmptyList())
+        return;
     QFileDialog dialog(this, QString(), StartFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("MP3"));
@@ -207,7 +231,7 @@ void CMergerDlg::OnMerge()
 
 bool CMergerDlg::StartMerge(const QString &output)
 {
-    if (IsMerging())
+    if (IsMerging() || RefuseEmptyList())
         return false;
     const QStringList inputs = Paths();
     const QString clash = COutputGuard::FirstClash(output, inputs);
@@ -216,6 +240,15 @@ bool CMergerDlg::StartMerge(const QString &output)
                               QStringLiteral("输出文件不能是要合并的文件之一：\n%1\n请换一个文件名！")
                                       .arg(clash));
         return false;
+    }
+    // Frames of another version, sample rate or channel count make a stream that players
+    // reject; the user decides.
+    if (const auto mismatch = CMergeCompatibility::FirstMismatch(inputs)) {
+        const auto answer = QMessageBox::question(
+                this, QStringLiteral("确认"), CMergeCompatibility::QuestionText(*mismatch),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer != QMessageBox::Yes)
+            return false;
     }
     m_job.reset(); // the previous job has ended
     m_output = output;

@@ -1,6 +1,6 @@
 #pragma once
-// Dialog 158 "MP3 合并": the list of files to join with their bit rates and estimated times,
-// ordering, and the merge itself run as a MergeJob. It owns its list and the last job it
+// Dialog 158 "MP3 合并": the list of files to join (names, with the full path as tooltip) with
+// their bit rates and estimated times, ordering, and the merge itself run as a MergeJob. It owns its list and the last job it
 // started; it does not depend on the file open in the main window.
 
 #include <QDialog>
@@ -24,8 +24,14 @@ public:
     void AddFiles(const QStringList &paths);
     // The paths of the rows in list order.
     QStringList Paths() const;
-    // Starts merging the rows into `output`; false (with a message) when refused.
+    // Starts merging the rows into `output`; false (with a message) when refused: an empty
+    // list, an output that is one of the inputs, or inputs of different formats that the user
+    // chose not to join after being asked.
     bool StartMerge(const QString &output);
+    static QString EmptyListMessage()
+    {
+        return QStringLiteral("合并列表中没有文件，请先增加要合并的文件！");
+    }
     bool IsMerging() const;
 
     void reject() override; // refused while a merge runs
@@ -36,6 +42,7 @@ private:
     void OnClear();
     void OnMove(int step);
     void OnMerge();
+    bool RefuseEmptyList(); // true (after a message) when there is nothing to merge
     void OnProgress(int percent);
     void OnDone();
     void ShowTotal();

@@ -96,20 +96,25 @@ QString CNameComposer::ComposedName(const QStringList &tokens,
     // With the extension behind it the name can never be "." or "..".
     name.replace(QLatin1Char('/'), QLatin1Char('_'));
     name.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return name;
+    return WithoutLeadingDotsAndSpaces(name);
 }
 
-QString CNameComposer::ComposedPath(const QString &folder, const QStringList &tokens,
-                                    const SegmentRecord::TagImage &tag)
+QString CNameComposer::WithoutLeadingDotsAndSpaces(const QString &name)
 {
-    return Join(folder, ComposedName(tokens, tag) + kExtension);
+    qsizetype i = 0;
+    while (i < name.size() && (name[i] == QLatin1Char('.') || name[i].isSpace()))
+        ++i;
+    return name.mid(i);
 }
 
 QString CNameComposer::ComposePath(const SaveJob &job, int k)
 {
     const SegmentRecord &segment = job.segments[static_cast<size_t>(k)];
-    if (job.namingMode == SaveJob::Composed)
-        return ComposedPath(job.outputFolder, job.nameTokens, segment.tag);
+    if (job.namingMode == SaveJob::Composed) {
+        const QString name = ComposedName(job.nameTokens, segment.tag);
+        if (!name.isEmpty())
+            return Join(job.outputFolder, name + kExtension);
+    }
     return NumberedPath(job.outputFolder, job.baseName, int64_t(job.startNumber) + k);
 }
 

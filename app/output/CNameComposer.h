@@ -37,12 +37,14 @@ public:
     static QString NumberedPath(const QString &folder, const QString &base, int64_t number);
     // The field texts of the tokens in order joined with "_" (empty fields before the first
     // non-empty one add nothing; unknown tokens are passed over). Path separators in tag text
-    // become "_", so the name always stays inside the output folder.
+    // become "_", so the name always stays inside the output folder, and leading dots and white
+    // space are dropped, so it never makes a hidden file or starts with a blank. May be empty.
     static QString ComposedName(const QStringList &tokens, const SegmentRecord::TagImage &tag);
-    static QString ComposedPath(const QString &folder, const QStringList &tokens,
-                                const SegmentRecord::TagImage &tag);
+    // `name` without its leading dots and white space (full-width spaces included).
+    static QString WithoutLeadingDotsAndSpaces(const QString &name);
 
-    // The path of the segment at position k of the job's list, by the job's naming mode.
+    // The path of the segment at position k of the job's list, by the job's naming mode. A
+    // composed name that comes out empty gives the segment its numbered name instead.
     static QString ComposePath(const SaveJob &job, int k);
     // Paths of every segment of the job (empty for unselected ones). A name that coincides with
     // an earlier segment's gets " (2)", " (3)", ... before its extension, so no piece of the

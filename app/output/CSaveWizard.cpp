@@ -7,6 +7,7 @@
 #include "CSaveWizardStep05.h"
 #include "CSaveWizardStep06.h"
 #include "CSaveWizardStep07.h"
+#include "CSegmentTag.h"
 #include "SaveJob.h"
 
 CSaveWizard::CSaveWizard(SaveJob &job, int id3Mode, QWidget *parent) : QWizard(parent)
@@ -17,11 +18,20 @@ CSaveWizard::CSaveWizard(SaveJob &job, int id3Mode, QWidget *parent) : QWizard(p
     setOption(QWizard::DisabledBackButtonOnLastPage, true);
     setMinimumSize(680, 460);
 
+    // With the source's own tag written into every piece, composed names draw on that tag too.
+    if (id3Mode == 1) {
+        if (const auto source = CSegmentTag::FromSource(job.file)) {
+            for (SegmentRecord &segment : job.segments)
+                segment.tag = *source;
+        }
+    }
+
     setPage(Step01, new CSaveWizardStep01(job));
     setPage(Step02, new CSaveWizardStep02(job));
     if (id3Mode == 0)
         setPage(Step03, new CSaveWizardStep03(job));
-    setPage(Step04, new CSaveWizardStep04(job));
+    m_folderPage = new CSaveWizardStep04(job);
+    setPage(Step04, m_folderPage);
     setPage(Step05, new CSaveWizardStep05(job));
     m_progress = new CSaveWizardStep06(job, id3Mode);
     setPage(Step06, m_progress);
@@ -35,6 +45,11 @@ CSaveWizard::CSaveWizard(SaveJob &job, int id3Mode, QWidget *parent) : QWizard(p
 void CSaveWizard::SetFolderOpener(FolderOpener opener)
 {
     m_finish->SetFolderOpener(std::move(opener));
+}
+
+void CSaveWizard::SetFolderChooser(FolderChooser chooser)
+{
+    m_folderPage->SetFolderChooser(std::move(chooser));
 }
 
 void CSaveWizard::OnPageChanged(int id)

@@ -90,13 +90,13 @@ void CSaveWizardStep03::ShowSelected()
         m_artistValue = texts.artist;
         m_albumValue = texts.album;
         m_commentValue = texts.comment;
-        m_yearValue = CSegmentTag::YearNumber(tag);
+        m_yearValue = CSegmentTag::YearValue(tag);
     }
     // setText is not a user edit: no tag image changes here.
     m_title->setText(m_titleValue);
     m_artist->setText(m_artistValue);
     m_album->setText(m_albumValue);
-    m_year->setText(QString::number(m_yearValue));
+    m_year->setText(m_yearValue ? QString::number(*m_yearValue) : QString());
     m_comment->setText(m_commentValue);
 }
 
@@ -108,12 +108,22 @@ void CSaveWizardStep03::OnUserEdit()
     m_titleValue = m_title->text();
     m_artistValue = m_artist->text();
     m_albumValue = m_album->text();
-    // A year that is not a whole number is reported; year and comment then keep their values.
-    if (CIntegerCheck::Read(m_year, m_yearValue))
+    // An empty year stays empty. A year that is not a whole number is reported; year and
+    // comment then keep their values.
+    bool yearRead = true;
+    if (m_year->text().trimmed().isEmpty()) {
+        m_yearValue.reset();
+    } else {
+        int year = m_yearValue.value_or(0);
+        yearRead = CIntegerCheck::Read(m_year, year);
+        if (yearRead)
+            m_yearValue = year;
+    }
+    if (yearRead)
         m_commentValue = m_comment->text();
     Job().segments[size_t(row)].tag = CSegmentTag::Build(
-            {m_titleValue, m_artistValue, m_albumValue, QString::number(m_yearValue),
-             m_commentValue},
+            {m_titleValue, m_artistValue, m_albumValue,
+             m_yearValue ? QString::number(*m_yearValue) : QString(), m_commentValue},
             false);
 }
 

@@ -5,6 +5,8 @@
 
 #include "CSaveWizardPage.h"
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 class QTreeWidget;
@@ -33,6 +35,6 @@ private:
     QString m_titleValue;
     QString m_artistValue;
     QString m_albumValue;
-    int m_yearValue = 2005;
+    std::optional<int> m_yearValue = 2005; // none: the year is empty
     QString m_commentValue;
 };

@@ -13,7 +13,8 @@
 
 CSaveWizardStep04::CSaveWizardStep04(SaveJob &job, QWidget *parent)
     : CSaveWizardPage(job, IDD_WIZARD_STEP04, QStringLiteral("mp3 文件分割向导 - 选择一个目录"),
-                      QStringLiteral("选择一个目录来保存你的文件"), parent)
+                      QStringLiteral("选择一个目录来保存你的文件"), parent),
+      m_chooser(&CSaveWizardStep04::ChooseWithDialog)
 {
     Content()->addWidget(new QLabel(QStringLiteral("输入或选择目标："), this));
     auto *row = new QHBoxLayout;
@@ -29,14 +30,24 @@ CSaveWizardStep04::CSaveWizardStep04(SaveJob &job, QWidget *parent)
     connect(m_browse, &QPushButton::clicked, this, &CSaveWizardStep04::Browse);
 }
 
-void CSaveWizardStep04::Browse()
+QString CSaveWizardStep04::ChooseWithDialog(QWidget *parent, const QString &title,
+                                           const QString &start)
 {
-    QFileDialog dialog(this, QStringLiteral("用于存储您分割文件的目录"), m_folder->text().trimmed());
+    QFileDialog dialog(parent, title, start);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void CSaveWizardStep04::Browse()
+{
+    if (!m_chooser)
         return;
-    m_folder->setText(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+    const QString chosen = m_chooser(this, ChooserTitle(), m_folder->text().trimmed());
+    if (!chosen.isEmpty())
+        m_folder->setText(QDir::toNativeSeparators(chosen));
 }
 
 bool CSaveWizardStep04::validatePage()

@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -45,7 +46,12 @@ void CSaveWizardStep07::initializePage()
 
 bool CSaveWizardStep07::validatePage()
 {
-    if (m_openFolder->isChecked() && m_opener)
-        m_opener(QUrl::fromLocalFile(Job().outputFolder));
+    if (!m_openFolder->isChecked() || !m_opener)
+        return true;
+    // The files are saved either way; a folder that cannot be shown is only reported.
+    const QUrl folder = QUrl::fromLocalFile(Job().outputFolder);
+    if (!m_opener(folder))
+        ShowError(QStringLiteral("无法打开文件夹：\n%1")
+                          .arg(QDir::toNativeSeparators(Job().outputFolder)));
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Page 7 of the save wizard (dialog 166): the end of the run. It names the files that could not
 // be written, if any, and on Finish opens the output folder when asked to, through an opener the
-// wizard hands it (the desktop's file browser by default).
+// wizard hands it (the desktop's file browser by default); an opener that fails is reported.
 
 #include "CSaveWizardPage.h"
 
@@ -16,6 +16,7 @@ class QListWidget;
 class CSaveWizardStep07 final : public CSaveWizardPage {
     Q_OBJECT
 public:
+    // Opens a folder; false when nothing could show it.
     using FolderOpener = std::function<bool(const QUrl &)>;
 
     CSaveWizardStep07(SaveJob &job, const CSaveWizardStep06 *progressPage,

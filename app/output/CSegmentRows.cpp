@@ -1,18 +1,20 @@
 #include "CSegmentRows.h"
 
 #include "CMp3File.h"
-#include "CMp3Frame.h"
 #include "SaveJob.h"
 
-int64_t CSegmentRows::DurationSeconds(CMp3File *file, const SegmentRecord &segment)
+#include <cstdint>
+
+int64_t CSegmentRows::DurationSeconds(const CMp3File *file, const SegmentRecord &segment)
 {
-    CMp3Frame *first = file ? file->Frame(0) : nullptr;
-    if (!first || first->Bitrate() <= 0)
+    const int rate = file ? file->SampleRate() : 0;
+    if (rate <= 0 || segment.end < segment.start)
         return 0;
-    return (int64_t(segment.end) - segment.start) * first->Length(true) * 8 / first->Bitrate();
+    const int after = segment.end == INT32_MAX ? INT32_MAX : segment.end + 1;
+    return (file->SamplesBefore(after) - file->SamplesBefore(segment.start)) / rate;
 }
 
-QStringList CSegmentRows::Row(CMp3File *file, const SegmentRecord &segment)
+QStringList CSegmentRows::Row(const CMp3File *file, const SegmentRecord &segment)
 {
     return {QString::number(segment.start), QString::number(segment.end),
             QString::number(DurationSeconds(file, segment))};

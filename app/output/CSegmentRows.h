@@ -1,6 +1,7 @@
 #pragma once
 // The rows that wizard pages 3 and 5 show for the segment list: start frame, end frame and the
-// duration in seconds from frame 0's length and bit rate. It reads the file's index only.
+// duration in whole seconds from the file's exact sample counts, so a segment shows the same
+// length as in every other window. It reads the file's index only.
 
 #include <QStringList>
 
@@ -11,10 +12,11 @@ struct SegmentRecord;
 
 class CSegmentRows final {
 public:
-    // (end - start) x length x 8 / bit rate of frame 0, in 64-bit arithmetic so that long
-    // segments do not wrap; 0 when the file has no frame 0 or its bit rate is 0.
-    static int64_t DurationSeconds(CMp3File *file, const SegmentRecord &segment);
+    // Whole seconds (truncated) of the frames start ... end, end included:
+    // SamplesBefore(end + 1) - SamplesBefore(start) over the sample rate; 0 without frames or
+    // for a segment whose end lies before its start.
+    static int64_t DurationSeconds(const CMp3File *file, const SegmentRecord &segment);
     // "开始帧", "结束帧", "时长(秒)" texts of one row.
-    static QStringList Row(CMp3File *file, const SegmentRecord &segment);
+    static QStringList Row(const CMp3File *file, const SegmentRecord &segment);
     static QStringList Headers();
 };

@@ -1,5 +1,7 @@
 #include "CSegmentTag.h"
 
+#include "CId3v1Tag.h"
+#include "CMp3File.h"
 #include "CNameComposer.h"
 #include "GbkCodec.h"
 #include "Id3v1Record.h"
@@ -29,6 +31,11 @@ CSegmentTag::Texts CSegmentTag::Read(const SegmentRecord::TagImage &tag)
 
 int CSegmentTag::YearNumber(const SegmentRecord::TagImage &tag)
 {
+    return YearValue(tag).value_or(0);
+}
+
+std::optional<int> CSegmentTag::YearValue(const SegmentRecord::TagImage &tag)
+{
     const QByteArray year = CNameComposer::FieldBytes(tag, CNameComposer::Year);
     int i = 0;
     while (i < year.size() && (year[i] == ' ' || (year[i] >= '\t' && year[i] <= '\r')))
@@ -36,8 +43,20 @@ int CSegmentTag::YearNumber(const SegmentRecord::TagImage &tag)
     bool negative = false;
     if (i < year.size() && (year[i] == '+' || year[i] == '-'))
         negative = year[i++] == '-';
+    if (i >= year.size() || year[i] < '0' || year[i] > '9')
+        return std::nullopt;
     int value = 0;
     for (; i < year.size() && year[i] >= '0' && year[i] <= '9'; ++i)
         value = value * 10 + (year[i] - '0');
     return negative ? -value : value;
+}
+
+std::optional<SegmentRecord::TagImage> CSegmentTag::FromSource(CMp3File *file)
+{
+    CId3v1Tag *source = file ? file->Id3v1Tag() : nullptr;
+    if (!source)
+        return std::nullopt;
+    SegmentRecord::TagImage image{};
+    source->Serialize(image.data());
+    return image;
 }

@@ -5,7 +5,11 @@
 
 #include <QString>
 
+#include <optional>
+
 #include "SaveJob.h"
+
+class CMp3File;
 
 class CSegmentTag final {
 public:
@@ -24,4 +28,9 @@ public:
     // The whole number the 4 year bytes begin with (white space and a sign allowed, 0 without
     // digits).
     static int YearNumber(const SegmentRecord::TagImage &tag);
+    // The same, or none when the year bytes hold no number (an empty year stays empty).
+    static std::optional<int> YearValue(const SegmentRecord::TagImage &tag);
+    // The image of the source file's own ID3v1 tag ("TAG", its five fields as stored, genre 0),
+    // or none when the file has no such tag.
+    static std::optional<SegmentRecord::TagImage> FromSource(CMp3File *file);
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 // Calls `handle` with the first modal T that appears (checked every few milliseconds), with
 // the objectName `name` when one is given.
@@ -50,4 +51,31 @@ inline void AnswerBox(BoxSeen *seen, QMessageBox::StandardButton button = QMessa
         if (b)
             b->click();
     });
+}
+
+// Runs `action` and answers every message box that opens meanwhile with `button`, recording the
+// last one. The watch ends with the call, so a box that was not expected fails the test that
+// caused it instead of blocking it or answering a later test's question.
+inline BoxSeen BoxesDuring(const std::function<void()> &action,
+                           QMessageBox::StandardButton button = QMessageBox::Ok)
+{
+    auto seen = std::make_shared<BoxSeen>();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &watch, [seen, button] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        ++seen->count;
+        QAbstractButton *b = box->button(button);
+        if (!b)
+            b = box->buttons().value(0);
+        if (b)
+            b->click();
+    });
+    watch.start(5);
+    action();
+    return *seen;
 }

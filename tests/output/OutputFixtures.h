@@ -26,6 +26,17 @@ inline QByteArray Frame(int i, int size = kFrameSize)
     return frame;
 }
 
+// Frame i with the header bytes FF b1 b2 b3 (another version, rate, bit rate or channel mode)
+// and `size` bytes in all; the body is as in Frame().
+inline QByteArray FrameWithHeader(int i, uint8_t b1, uint8_t b2, uint8_t b3, int size)
+{
+    QByteArray frame = Frame(i, size);
+    frame[1] = char(b1);
+    frame[2] = char(b2);
+    frame[3] = char(b3);
+    return frame;
+}
+
 inline QByteArray Frames(int first, int count)
 {
     QByteArray bytes;

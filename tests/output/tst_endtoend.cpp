@@ -51,6 +51,21 @@ QByteArray SourceFrames(const QString &path, int first, int last)
     return out;
 }
 
+// Types `text` into the name field of a file dialog and accepts it once the dialog reports the
+// files it will return (its folder list loads in the background; accepting earlier could return
+// something else).
+void Pick(QFileDialog *files, const QString &text, QStringList expected)
+{
+    files->selectFile(text);
+    expected.sort();
+    QVERIFY(WaitUntil([files, &expected] {
+        QStringList selected = files->selectedFiles();
+        selected.sort();
+        return selected == expected;
+    }));
+    static_cast<QDialog *>(files)->accept();
+}
+
 void ClickNext(QWizard *wizard)
 {
     QAbstractButton *commit = wizard->button(QWizard::CommitButton);
@@ -140,8 +155,7 @@ void EndToEndTest::wizardFromTheMainWindow()
         QByteArray tag(128, '\0');
         tag.replace(0, 3, "TAG");
         tag.replace(3, title.size(), title);
-        tag.replace(93, 1, "0");
-        return tag;
+        return tag; // no year typed: the year stays empty
     };
     // Tokens artist, title, album with only the title typed: "<title>_".
     const QString out = m_dir->filePath("out") + QDir::separator();
@@ -163,10 +177,7 @@ void EndToEndTest::blockMergeAndWavFromTheMainWindow()
     WhenModal<QDialog>([&](QDialog *dialog) {
         QCOMPARE(dialog->objectName(), QString::number(IDD_SAVE_BLOCK));
         Control<QTreeWidget>(dialog, IDC_BLOCK_LIST)->topLevelItem(1)->setSelected(true);
-        WhenModal<QFileDialog>([block](QFileDialog *files) {
-            files->selectFile(block);
-            static_cast<QDialog *>(files)->accept();
-        });
+        WhenModal<QFileDialog>([block](QFileDialog *files) { Pick(files, block, {block}); });
         AnswerBox(&saved);
         Control<QPushButton>(dialog, IDC_BLOCK_SAVE)->click();
         QVERIFY(WaitUntil([&saved] { return saved.count == 1; }));
@@ -187,21 +198,21 @@ void EndToEndTest::blockMergeAndWavFromTheMainWindow()
         QCOMPARE(dialog->windowTitle(), QString("MP3 合并"));
         WhenModal<QFileDialog>([&](QFileDialog *files) {
             files->setDirectory(m_dir->path());
-            files->selectFile(QString("\"%1\" \"%2\"").arg(QFileInfo(block).fileName(),
-                                                          QFileInfo(head).fileName()));
-            static_cast<QDialog *>(files)->accept();
+            Pick(files,
+                 QString("\"%1\" \"%2\"").arg(QFileInfo(block).fileName(),
+                                               QFileInfo(head).fileName()),
+                 {QFileInfo(block).absoluteFilePath(), QFileInfo(head).absoluteFilePath()});
         });
         Control<QPushButton>(dialog, IDC_MERGE_ADD)->click();
         auto *list = Control<QTreeWidget>(dialog, IDC_MERGE_LIST);
         QCOMPARE(list->topLevelItemCount(), 2);
-        if (list->topLevelItem(0)->text(0).endsWith("block.MP3")) {
+        // The list names the files; the full path is the tooltip.
+        QCOMPARE(list->topLevelItem(0)->toolTip(0).endsWith(list->topLevelItem(0)->text(0)), true);
+        if (list->topLevelItem(0)->text(0) == QFileInfo(block).fileName()) {
             list->topLevelItem(0)->setSelected(true);
             Control<QPushButton>(dialog, IDC_MERGE_DOWN)->click();
         }
-        WhenModal<QFileDialog>([joined](QFileDialog *files) {
-            files->selectFile(joined);
-            static_cast<QDialog *>(files)->accept();
-        });
+        WhenModal<QFileDialog>([joined](QFileDialog *files) { Pick(files, joined, {joined}); });
         AnswerBox(&merged);
         Control<QPushButton>(dialog, IDC_MERGE_START)->click();
         QVERIFY(WaitUntil([&merged] { return merged.count == 1; }));
@@ -213,10 +224,7 @@ void EndToEndTest::blockMergeAndWavFromTheMainWindow()
 
     // WAV: the main window is disabled until the export has ended.
     const QString wav = m_dir->filePath("song.wav");
-    WhenModal<QFileDialog>([wav](QFileDialog *files) {
-        files->selectFile(wav);
-        static_cast<QDialog *>(files)->accept();
-    });
+    WhenModal<QFileDialog>([wav](QFileDialog *files) { Pick(files, wav, {wav}); });
     QVERIFY(m_frame->OnCommand(ID_CONVERT_WAV));
     QVERIFY(WaitUntil([this] { return m_frame->isEnabled(); }));
     const QByteArray pcm = fixtures::Read(wav);

@@ -1,11 +1,14 @@
 // Output file names: numbered and composed names, the safe form of tag text and distinct names
-// for segments whose names coincide.
+// for segments whose names coincide; the tag images that names and page 3 read.
 #include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "CMp3File.h"
 #include "CNameComposer.h"
 #include "CSegmentTag.h"
 #include "GbkCodec.h"
+#include "OutputFixtures.h"
 #include "SaveJob.h"
 
 namespace {
@@ -44,6 +47,9 @@ private slots:
     void coincidingNamesAreMadeDistinct();
     void jobDefaults();
     void tagTextsRoundTrip();
+    void yearValue_data();
+    void yearValue();
+    void sourceTagImage();
 };
 
 void NamesTest::numbered_data()
@@ -88,8 +94,28 @@ void NamesTest::composed_data()
     QTest::newRow("leading empty field adds nothing")
             << standard << QByteArray("T") << QByteArray() << QByteArray("B") << QByteArray()
             << "T_B.MP3";
-    QTest::newRow("every field empty") << standard << QByteArray() << QByteArray() << QByteArray()
-                                       << QByteArray() << ".MP3";
+    // No hidden files and no leading blanks: an empty name falls back to the numbered one.
+    QTest::newRow("every field empty: numbered name")
+            << standard << QByteArray() << QByteArray() << QByteArray() << QByteArray()
+            << "song.mp3.0.MP3";
+    QTest::newRow("leading dots dropped") << QStringList{"标题"} << QByteArray("..hidden")
+                                          << QByteArray() << QByteArray() << QByteArray()
+                                          << "hidden.MP3";
+    QTest::newRow("leading blanks dropped")
+            << standard << QByteArray("T") << QByteArray("  A") << QByteArray() << QByteArray()
+            << "A_T_.MP3";
+    QTest::newRow("leading full-width space dropped")
+            << QStringList{"标题"} << QByteArray("\xA1\xA1\xB8\xE8", 4) << QByteArray()
+            << QByteArray() << QByteArray() << "歌.MP3";
+    QTest::newRow("only dots and blanks: numbered name")
+            << QStringList{"标题"} << QByteArray(". . ") << QByteArray() << QByteArray()
+            << QByteArray() << "song.mp3.0.MP3";
+    QTest::newRow("dots inside and at the end stay")
+            << QStringList{"标题", "专辑"} << QByteArray(".a.b.") << QByteArray() << QByteArray("c ")
+            << QByteArray() << "a.b._c .MP3";
+    QTest::newRow("empty year adds no digit")
+            << QStringList{"标题", "年份"} << QByteArray("T") << QByteArray() << QByteArray()
+            << QByteArray() << "T_.MP3";
     const QByteArray thirty(30, 'x');
     QTest::newRow("30-byte title is used whole")
             << QStringList{"标题"} << thirty << QByteArray("A") << QByteArray() << QByteArray()
@@ -138,12 +164,18 @@ void NamesTest::coincidingNamesAreMadeDistinct()
     QCOMPARE(paths[2], out + "Other.MP3");
     QCOMPARE(paths[3], out + "Same (3).MP3");
 
-    // Every field empty: ".MP3", then " (2).MP3".
+    // Every field empty: each piece its own numbered name, never ".MP3" and " (2).MP3".
     job.segments[0].tag = {};
     job.segments[1].tag = {};
     const std::vector<QString> empty = CNameComposer::Paths(job);
-    QCOMPARE(empty[0], out + ".MP3");
-    QCOMPARE(empty[1], out + " (2).MP3");
+    QCOMPARE(empty[0], out + "s.mp3.0.MP3");
+    QCOMPARE(empty[1], out + "s.mp3.1.MP3");
+    QCOMPARE(empty[3], out + "Same.MP3");
+    // A fallback name that another piece's composed name already took gets a suffix.
+    job.segments[2].tag = Tag("s.mp3.0", {}, {});
+    const std::vector<QString> taken = CNameComposer::Paths(job);
+    QCOMPARE(taken[0], out + "s.mp3.0.MP3");
+    QCOMPARE(taken[2], out + "s.mp3.0 (2).MP3");
 }
 
 void NamesTest::jobDefaults()
@@ -177,6 +209,56 @@ void NamesTest::tagTextsRoundTrip()
              QByteArray("TAG"));
     QCOMPARE(CSegmentTag::YearNumber(Tag({}, {}, {}, " -12")), -12);
     QCOMPARE(CSegmentTag::YearNumber(Tag({}, {}, {}, "ab")), 0);
+}
+
+void NamesTest::yearValue_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("value"); // -1: none
+    QTest::addColumn<int>("number");
+    QTest::newRow("empty stays empty") << QByteArray() << -1 << 0;
+    QTest::newRow("no digits") << QByteArray("ab") << -1 << 0;
+    QTest::newRow("sign alone") << QByteArray(" -") << -1 << 0;
+    QTest::newRow("four digits") << QByteArray("2005") << 2005 << 2005;
+    QTest::newRow("zero is a year") << QByteArray("0") << 0 << 0;
+    QTest::newRow("blank and sign") << QByteArray(" +12") << 12 << 12;
+    QTest::newRow("digits then text") << QByteArray("05x") << 5 << 5;
+}
+
+void NamesTest::yearValue()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, value);
+    QFETCH(int, number);
+    const SegmentRecord::TagImage tag = Tag({}, {}, {}, bytes);
+    const std::optional<int> year = CSegmentTag::YearValue(tag);
+    QCOMPARE(year.has_value(), value >= 0);
+    if (year)
+        QCOMPARE(*year, value);
+    QCOMPARE(CSegmentTag::YearNumber(tag), number);
+}
+
+void NamesTest::sourceTagImage()
+{
+    QTemporaryDir dir;
+    const QString tagged = dir.filePath("tagged.mp3");
+    const QString bare = dir.filePath("bare.mp3");
+    const QByteArray tag = fixtures::Id3v1("\xB8\xE8 title", "artist", 17);
+    QVERIFY(fixtures::Write(tagged, fixtures::Frames(0, 3) + tag));
+    QVERIFY(fixtures::Write(bare, fixtures::Frames(0, 3)));
+
+    CMp3File withTag(QFile::encodeName(tagged).toStdString());
+    const std::optional<SegmentRecord::TagImage> image = CSegmentTag::FromSource(&withTag);
+    QVERIFY(image.has_value());
+    // The source's bytes as stored, "TAG" in front, genre 0.
+    QByteArray expected = tag;
+    expected[127] = 0;
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(image->data()), 128), expected);
+    QCOMPARE(CSegmentTag::Read(*image).title, QString("歌 title"));
+
+    CMp3File withoutTag(QFile::encodeName(bare).toStdString());
+    QVERIFY(!CSegmentTag::FromSource(&withoutTag).has_value());
+    QVERIFY(!CSegmentTag::FromSource(nullptr).has_value());
 }
 
 QTEST_GUILESS_MAIN(NamesTest)

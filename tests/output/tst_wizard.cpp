@@ -60,16 +60,21 @@ private slots:
     void page3YearAndSetAll();
     void page3TitleCheck_data();
     void page3TitleCheck();
+    void page3EmptyYearStaysEmpty();
     void page4Folder();
     void page5Selection();
     void runToTheEnd_data();
     void runToTheEnd();
+    void folderThatCannotBeOpenedIsReported();
+    void composedNamesByTagMode_data();
+    void composedNamesByTagMode();
     void cancelAnsweredNo();
     void cancelAnsweredYes();
     void failedPiecesAreListed();
 
 private:
     void MakeWizard(int id3Mode);
+    void RunToPage7();
     void Next();
     void GoTo(int id);
     void Shot(const QString &name);
@@ -306,13 +311,14 @@ void WizardTest::page3Tags()
     QCOMPARE(year->text(), QString("2005"));
     QVERIFY(!Control<QLineEdit>(page, IDC_WIZ_TAG_COMMENT)->isEnabled());
 
+    // A segment without a year shows an empty year, and a title edit leaves the year empty.
     list->setCurrentItem(list->topLevelItem(0));
     QVERIFY(title->isEnabled());
-    QCOMPARE(year->text(), QString("0"));
+    QCOMPARE(year->text(), QString());
     Shot("3");
     QTest::keyClicks(title, "T0");
     QCOMPARE(Field(m_job->segments[0], 3, 3), QByteArray("T0\0", 3));
-    QCOMPARE(Field(m_job->segments[0], 93, 4), QByteArray("0\0\0\0", 4));
+    QCOMPARE(Field(m_job->segments[0], 93, 4), QByteArray(4, '\0'));
     QCOMPARE(Field(m_job->segments[0], 0, 3), QByteArray(3, '\0'));
     QVERIFY(std::all_of(m_job->segments[1].tag.begin(), m_job->segments[1].tag.end(),
                         [](uint8_t b) { return b == 0; }));
@@ -367,6 +373,36 @@ void WizardTest::page3YearAndSetAll()
     }
     QCOMPARE(Control<QLineEdit>(page, IDC_WIZ_TAG_TITLE)->text(), QString("All"));
     QCOMPARE(year->text(), QString("5"));
+}
+
+void WizardTest::page3EmptyYearStaysEmpty()
+{
+    MakeWizard(0);
+    GoTo(2);
+    Control<QRadioButton>(m_wizard->currentPage(), IDC_WIZ_COMPOSED)->click();
+    Next();
+    QWizardPage *page = m_wizard->currentPage();
+    auto *list = Control<QTreeWidget>(page, IDC_WIZ_SEGMENTS);
+    auto *year = Control<QLineEdit>(page, IDC_WIZ_TAG_YEAR);
+    list->setCurrentItem(list->topLevelItem(1));
+    QTest::keyClicks(year, "1998");
+    QCOMPARE(Field(m_job->segments[1], 93, 4), QByteArray("1998"));
+    // Clearing the year is no error and empties the field; other edits keep it empty.
+    const BoxSeen seen = BoxesDuring([&] {
+        year->selectAll();
+        QTest::keyClick(year, Qt::Key_Backspace);
+        QTest::keyClicks(Control<QLineEdit>(page, IDC_WIZ_TAG_TITLE), "T");
+        QTest::keyClicks(Control<QLineEdit>(page, IDC_WIZ_TAG_COMMENT), "c");
+    });
+    QCOMPARE(seen.count, 0);
+    QCOMPARE(Field(m_job->segments[1], 93, 4), QByteArray(4, '\0'));
+    QCOMPARE(Field(m_job->segments[1], 97, 2), QByteArray("c\0", 2));
+    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentItem(list->topLevelItem(1));
+    QCOMPARE(year->text(), QString());
+    // A composed name with the year token gets no "_0".
+    m_job->nameTokens = {"标题", "年份"};
+    QCOMPARE(QFileInfo(CNameComposer::ComposePath(*m_job, 1)).fileName(), QString("T_.MP3"));
 }
 
 void WizardTest::page3TitleCheck_data()
@@ -428,15 +464,34 @@ void WizardTest::page4Folder()
         QCOMPARE(m_wizard->currentId(), 4);
     }
 
-    // "?" opens the folder chooser; its choice replaces the text.
+    // "?" opens the platform's folder dialog, titled and starting in the typed folder; a cancel
+    // changes nothing.
+    folder->setText(m_dir->filePath("out"));
+    bool shown = false;
+    WhenModal<QFileDialog>([this, &shown](QFileDialog *dialog) {
+        shown = true;
+        QCOMPARE(dialog->windowTitle(), QString("用于存储您分割文件的目录"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::Directory);
+        QCOMPARE(dialog->directory().absolutePath(), QDir(m_dir->filePath("out")).absolutePath());
+        dialog->reject();
+    });
+    Control<QPushButton>(page, IDC_WIZ_BROWSE)->click();
+    QVERIFY(shown);
+    QCOMPARE(folder->text(), m_dir->filePath("out"));
+
+    // The chooser's answer replaces the text; no answer leaves it.
     const QString chosen = m_dir->filePath("chosen");
     QVERIFY(QDir().mkpath(chosen));
-    WhenModal<QFileDialog>([chosen](QFileDialog *dialog) {
-        QCOMPARE(dialog->windowTitle(), QString("用于存储您分割文件的目录"));
-        dialog->setDirectory(chosen);
-        dialog->selectFile(chosen);
-        static_cast<QDialog *>(dialog)->accept();
+    QStringList asked;
+    QString answer = chosen;
+    m_wizard->SetFolderChooser([&](QWidget *, const QString &title, const QString &start) {
+        asked << title << start;
+        return answer;
     });
+    Control<QPushButton>(page, IDC_WIZ_BROWSE)->click();
+    QCOMPARE(asked, (QStringList{"用于存储您分割文件的目录", m_dir->filePath("out")}));
+    QCOMPARE(QDir::fromNativeSeparators(folder->text()), chosen);
+    answer.clear();
     Control<QPushButton>(page, IDC_WIZ_BROWSE)->click();
     QCOMPARE(QDir::fromNativeSeparators(folder->text()), chosen);
     folder->setText("  " + chosen + " ");
@@ -539,6 +594,70 @@ void WizardTest::runToTheEnd()
         QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_dir->filePath("out"))});
     else
         QVERIFY(m_opened.isEmpty());
+}
+
+// From page 1 with every segment selected to page 7 after the writing.
+void WizardTest::RunToPage7()
+{
+    GoTo(6);
+    QVERIFY(WaitUntil([this] { return m_wizard->currentId() == 7; }));
+}
+
+void WizardTest::folderThatCannotBeOpenedIsReported()
+{
+    MakeWizard(2);
+    m_wizard->SetFolderOpener([this](const QUrl &url) {
+        m_opened << url;
+        return false;
+    });
+    RunToPage7();
+    Control<QCheckBox>(m_wizard->currentPage(), IDC_WIZ_OPEN_FOLDER)->setChecked(true);
+    const BoxSeen seen =
+            BoxesDuring([this] { m_wizard->button(QWizard::FinishButton)->click(); });
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_dir->filePath("out"))});
+    QCOMPARE(seen.count, 1);
+    QCOMPARE(seen.title, QString("错误"));
+    QCOMPARE(seen.icon, QMessageBox::Critical);
+    QCOMPARE(seen.text, "无法打开文件夹：\n" + QDir::toNativeSeparators(m_dir->filePath("out")));
+    // The files are saved all the same: the wizard closes as after any Finish.
+    QCOMPARE(m_wizard->result(), int(QDialog::Accepted));
+}
+
+void WizardTest::composedNamesByTagMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("sourceTag");
+    QTest::addColumn<QStringList>("names");
+    const QStringList numbered{"song.mp3.0.MP3", "song.mp3.1.MP3", "song.mp3.2.MP3"};
+    QTest::newRow("1: the source's tag gives the fields")
+            << 1 << true << QStringList{"Art_Src_ (2).MP3", "Art_Src_ (3).MP3", "Art_Src_.MP3"};
+    QTest::newRow("1 without a source tag: numbered names") << 1 << false << numbered;
+    QTest::newRow("2: no tag, numbered names") << 2 << true << numbered;
+}
+
+void WizardTest::composedNamesByTagMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, sourceTag);
+    QFETCH(QStringList, names);
+    const QString source = m_dir->filePath("song.mp3");
+    const QByteArray tag = fixtures::Id3v1("Src", "Art", 0);
+    if (sourceTag) {
+        QVERIFY(fixtures::Write(source, fixtures::Frames(0, 30) + tag));
+        m_file = std::make_unique<CMp3File>(QFile::encodeName(source).toStdString());
+        m_file->Scan();
+        m_job->file = m_file.get();
+    }
+    MakeWizard(mode);
+    GoTo(2);
+    Control<QRadioButton>(m_wizard->currentPage(), IDC_WIZ_COMPOSED)->click();
+    RunToPage7();
+    QCOMPARE(m_wizard->ProgressPage()->Failures().size(), size_t(0));
+    const QDir out(m_dir->filePath("out"));
+    QCOMPARE(out.entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
+    // The pieces hold their frames and, in mode 1, the source's tag.
+    const QByteArray after = mode == 1 && sourceTag ? tag : QByteArray();
+    QCOMPARE(fixtures::Read(CNameComposer::Paths(*m_job)[1]), fixtures::Frames(10, 10) + after);
 }
 
 void WizardTest::cancelAnsweredNo()
