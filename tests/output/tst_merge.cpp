@@ -259,7 +259,7 @@ void MergeTest::refusalsAndFailures_data()
     QTest::newRow("output is an input") << "a.mp3" << false << "错误" << "输出文件不能是要合并的文件之一";
     QTest::newRow("output cannot be made") << "no/out.mp3" << false << "错误" << "文件未能合并";
     QTest::newRow("an input cannot be read") << "out.mp3" << true << "错误" << "以下文件无法读取";
-    QTest::newRow("empty list") << "out.mp3" << false << "信息" << "文件已合并！";
+    QTest::newRow("empty list") << "out.mp3" << false << "错误" << "合并列表中没有文件";
 }
 
 void MergeTest::refusalsAndFailures()
@@ -285,7 +285,7 @@ void MergeTest::refusalsAndFailures()
     if (QFile::exists(m_dir->filePath("a.mp3")))
         QCOMPARE(fixtures::Read(m_dir->filePath("a.mp3")), source);
     if (QTest::currentDataTag() == QLatin1String("empty list"))
-        QCOMPARE(QFileInfo(m_dir->filePath(output)).size(), qint64(0));
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(output)));
 }
 
 int main(int argc, char *argv[])

@@ -302,11 +302,14 @@ void SaverTest::coincidingNamesKeepBothFiles()
     SaveJob job = Job(file.get(), {{0, 4}, {5, 9}});
     job.namingMode = SaveJob::Composed;
     job.nameTokens = {"标题"};
+    for (auto &segment : job.segments)
+        for (int i = 0; i < 4; ++i)
+            segment.tag[size_t(3 + i)] = uint8_t("Same"[i]);
     CSegmentSaver saver(job, 2, CWorkerThread::kNormalPriority);
     SignalRecorder recorder(&saver);
     RunToEnd(saver);
-    QCOMPARE(fixtures::Read(m_out + "/.MP3"), fixtures::Frames(0, 5));
-    QCOMPARE(fixtures::Read(m_out + "/ (2).MP3"), fixtures::Frames(5, 5));
+    QCOMPARE(fixtures::Read(m_out + "/Same.MP3"), fixtures::Frames(0, 5));
+    QCOMPARE(fixtures::Read(m_out + "/Same (2).MP3"), fixtures::Frames(5, 5));
 }
 
 void SaverTest::progressIsCoalesced()
