@@ -1,7 +1,8 @@
 #pragma once
 // Output file names of the save wizard: numbered names ("<folder>/<base>.<n>.MP3") and names
-// composed from fields of a segment's tag image joined with "_". It only builds text; it neither
-// checks nor touches the file system.
+// composed from fields of a segment's tag image joined with "_" (a piece whose composed name
+// comes out empty gets its numbered name). It only builds text; it neither checks nor touches
+// the file system.
 
 #include <QByteArray>
 #include <QString>

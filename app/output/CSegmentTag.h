@@ -1,7 +1,7 @@
 #pragma once
-// Building and reading the 128-byte tag image of a segment from the texts the user sees: GBK
-// bytes cut at their field's width, zero padding, genre 0. It only converts; the wizard pages
-// decide when an image is replaced.
+// Building and reading the 128-byte tag image of a segment from the texts the user sees (GBK
+// bytes cut at their field's width, zero padding, genre 0) or from the source file's own ID3v1
+// tag. It only converts; the wizard decides when an image is replaced.
 
 #include <QString>
 

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include <memory>
@@ -299,6 +302,19 @@ void MergerDialogTest::differentFormatsAsk()
     dialog.AddFiles({a, b});
     const QString out = m_dir->filePath("out.mp3");
 
+    // A picture of the question for the documentation, when asked for.
+    QTimer shot;
+    const QString shots = qEnvironmentVariable("QUORVEL_SHOT_DIR");
+    if (!shots.isEmpty() && answer) {
+        connect(&shot, &QTimer::timeout, &shot, [&shot, shots] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->isVisible()) {
+                box->grab().save(QDir(shots).filePath("output-merger-formats.png"));
+                shot.stop();
+            }
+        });
+        shot.start(1);
+    }
     bool started = false;
     const BoxSeen question = BoxesDuring([&] { started = dialog.StartMerge(out); },
                                          answer ? QMessageBox::StandardButton(answer)
@@ -332,6 +348,11 @@ int main(int argc, char *argv[])
 {
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // Qt's own buttons in Chinese, as the program shows them.
+    QTranslator translator;
+    if (translator.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&translator);
     MergerDialogTest test;
     return QTest::qExec(&test, argc, argv);
 }
