@@ -1,7 +1,8 @@
 #pragma once
 // Dialog 158 "MP3 合并": the list of files to join (names, with the full path as tooltip) with
-// their bit rates and estimated times, ordering, and the merge itself run as a MergeJob. It owns its list and the last job it
-// started; it does not depend on the file open in the main window.
+// their bit rates and estimated times, ordering, and the merge itself run as a MergeJob after
+// the checks (something to merge, output not an input, formats alike or accepted). It owns its
+// list and the last job it started; it does not depend on the file open in the main window.
 
 #include <QDialog>
 #include <QStringList>
