@@ -79,11 +79,11 @@ bool CSilenceDetector::MeasureLevels(const std::function<bool(int, int)> &progre
     int reported = -1;
     std::unique_lock lock(mutex);
     for (;;) {
-        changed.wait(lock, [&] { return running == 0 || done != reported; });
+        changed.wait(lock, [&] { return running == 0 || (done != reported && !m_cancel.load()); });
         const int now = done;
         const bool finished = running == 0;
         lock.unlock();
-        if (now != reported) {
+        if (now != reported && !m_cancel.load()) {
             reported = now;
             if (progress && !progress(now, total))
                 m_cancel.store(true);
