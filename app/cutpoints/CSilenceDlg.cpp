@@ -1,5 +1,6 @@
 #include "CSilenceDlg.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -85,6 +86,13 @@ CSilenceDlg::CSilenceDlg(const CMp3File &file, QWidget *parent) : QDialog(parent
     m_replace = new QRadioButton(QStringLiteral("替换现有切割点"));
     m_add = new QRadioButton(QStringLiteral("添加到现有切割点"));
     m_replace->setChecked(true);
+    // The two choices share the dialog with the cut position: each pair is a group of its own.
+    auto *cutGroup = new QButtonGroup(this);
+    cutGroup->addButton(m_cutMiddle);
+    cutGroup->addButton(m_cutEnd);
+    auto *choiceGroup = new QButtonGroup(this);
+    choiceGroup->addButton(m_replace);
+    choiceGroup->addButton(m_add);
     auto *choice = new QHBoxLayout;
     choice->addWidget(m_replace);
     choice->addWidget(m_add);

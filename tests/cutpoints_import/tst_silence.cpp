@@ -208,6 +208,17 @@ void TestSilence::dialogFindsAndApplies()
     QCOMPARE(CSilenceDlg::MenuText(), QStringLiteral("查找静音…"));
     QCOMPARE(dlg.Settings().thresholdDb, -45.0);
     QCOMPARE(dlg.Settings().minPauseSeconds, 1.0);
+    // Both choices keep a checked button: cut position and what happens to the list.
+    QVERIFY(dlg.ReplaceExisting());
+    Settings end = dlg.Settings();
+    end.cutAt = CSilenceDetector::CutAt::End;
+    dlg.SetSettings(end);
+    QVERIFY(dlg.ReplaceExisting());
+    dlg.SetReplaceExisting(false);
+    QVERIFY(dlg.Settings().cutAt == CSilenceDetector::CutAt::End);
+    dlg.SetReplaceExisting(true);
+    dlg.SetSettings(Settings());
+    QVERIFY(dlg.Settings().cutAt == CSilenceDetector::CutAt::Middle && dlg.ReplaceExisting());
     auto *ok = dlg.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
     QVERIFY(!ok->isEnabled());
     dlg.show();
@@ -225,8 +236,6 @@ void TestSilence::dialogFindsAndApplies()
     QVERIFY(ok->isEnabled());
 
     // The cut moves to the end of each pause, 0.3 s before the sound, without decoding again.
-    Settings end = dlg.Settings();
-    end.cutAt = CSilenceDetector::CutAt::End;
     dlg.SetSettings(end);
     dlg.StartSearch();
     QCOMPARE(found.count(), 2);
