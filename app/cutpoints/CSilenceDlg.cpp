@@ -191,6 +191,7 @@ void CSilenceDlg::StartSearch()
         ShowResult(); // the levels are known: only the settings changed
         return;
     }
+    m_stopRequested = false;
     m_detector = std::make_unique<CSilenceDetector>(m_file);
     m_progress->setValue(0);
     m_summary->setText(QStringLiteral("正在解码并查找静音…"));
@@ -209,8 +210,10 @@ void CSilenceDlg::StartSearch()
 
 void CSilenceDlg::CancelSearch()
 {
-    if (m_detector && IsSearching())
+    if (m_detector && IsSearching()) {
+        m_stopRequested = true;
         m_detector->Cancel();
+    }
 }
 
 void CSilenceDlg::reject()
@@ -237,7 +240,7 @@ void CSilenceDlg::OnMeasured(bool complete)
 {
     if (m_worker.joinable())
         m_worker.join();
-    if (!complete) {
+    if (!complete || m_stopRequested) {
         m_detector.reset();
         m_progress->setValue(0);
         m_summary->setText(QStringLiteral("查找已停止。"));

@@ -62,6 +62,8 @@ private:
     std::unique_ptr<CSilenceDetector> m_detector;
     std::thread m_worker;
     bool m_measured = false;
+    bool m_stopRequested = false; // a search stopped by the user leaves no result, even if it
+                                  // completed before the stop reached it
     bool m_hasResult = false;
     CSilenceDetector::Result m_result;
 

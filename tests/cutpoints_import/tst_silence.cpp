@@ -302,10 +302,21 @@ void TestSilence::dialogCancel()
     dlg.StartSearch();
     QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 60000);
     QCOMPARE(dlg.Pauses().size(), size_t(80));
-    // Closing while a search runs stops and waits for it.
-    dlg.StartSearch();
-    dlg.reject();
-    QVERIFY(!dlg.IsSearching());
+
+    // Closing, or destroying, a dialog while its search runs stops and waits for the search.
+    CSilenceDlg closing(mp3);
+    closing.show();
+    QSignalSpy finished(&closing, &QDialog::finished);
+    closing.StartSearch();
+    QVERIFY(closing.IsSearching());
+    closing.reject();
+    QVERIFY(!closing.IsSearching());
+    QCOMPARE(finished.count(), 1);
+    {
+        CSilenceDlg destroyed(mp3);
+        destroyed.StartSearch();
+        QVERIFY(destroyed.IsSearching());
+    }
 }
 
 QTEST_MAIN(TestSilence)
