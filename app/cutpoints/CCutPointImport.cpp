@@ -1,5 +1,6 @@
 #include "CCutPointImport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -19,7 +20,7 @@ bool CCutPointImport::ReadFile(const QString &path, QByteArray &bytes, QString &
     bytes.clear();
     int code = 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE *)> stream(
-        FileAccess::OpenStreamForRead(path.toStdString(), &code), &std::fclose);
+        FileAccess::OpenStreamForRead(QFile::encodeName(path).toStdString(), &code), &std::fclose);
     if (!stream) {
         error = QStringLiteral("无法打开文件“%1”：%2")
                     .arg(path, QString::fromStdString(FileAccess::ErrorText(code)));
@@ -102,7 +103,7 @@ CCutPointImport CCutPointImport::FromCueFile(const QString &path, const CMp3File
     CCueSheet sheet;
     sheet.Parse(bytes);
     CCutPointImport result = sheet.Map(
-        CFrameGrid::Of(file), QFileInfo(QString::fromStdString(file.FileName())).fileName());
+        CFrameGrid::Of(file), QFileInfo(QFile::decodeName(file.FileName().c_str())).fileName());
     NameFile(result, path);
     return result;
 }
