@@ -157,8 +157,8 @@ CCutPointImport CCueSheet::Map(const CFrameGrid &grid, const QString &openFileNa
                      [](const Track &a, const Track &b) { return a.position < b.position; });
     bool piece0Named = false;
     for (const Track &t : tracks) {
-        const CCutPointImport::Piece piece{t.title, t.performer.isEmpty() ? m_performer : t.performer,
-                                           m_title};
+        const QString artist = t.performer.isEmpty() ? m_performer : t.performer;
+        const CCutPointImport::Piece piece{t.title, artist, m_title};
         const int64_t frame = grid.FrameOfCueFrames(t.position);
         if (frame >= grid.FrameCount()) {
             result.warnings << QStringLiteral("曲目 %1 的位置 %2 在文件结尾之后，已忽略")

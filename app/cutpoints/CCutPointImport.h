@@ -37,7 +37,8 @@ public:
 
     // Entry points for the main window: read `path` and map it onto `file`'s frames. On a read
     // error the result has no cuts, one piece and the error as its only warning; `ok` is false.
-    static CCutPointImport FromCueFile(const QString &path, const CMp3File &file, bool *ok = nullptr);
+    static CCutPointImport FromCueFile(const QString &path, const CMp3File &file,
+                                       bool *ok = nullptr);
     static CCutPointImport FromLabelFile(const QString &path, const CMp3File &file,
                                          bool *ok = nullptr);
 };

@@ -12,7 +12,8 @@
 #include "CMp3Decoder.h"
 #include "CMp3File.h"
 
-CSilenceDetector::CSilenceDetector(const CMp3File &file) : m_file(file), m_grid(CFrameGrid::Of(file))
+CSilenceDetector::CSilenceDetector(const CMp3File &file)
+    : m_file(file), m_grid(CFrameGrid::Of(file))
 {
 }
 

@@ -25,7 +25,8 @@ int CmdSilence(const BenchArgs &args)
             valid = false;
     }
     if (path.empty() || !valid) {
-        std::fprintf(stderr, "usage: quorvel-bench silence FILE [--threshold DB] [--min SECONDS]\n");
+        std::fprintf(stderr,
+                     "usage: quorvel-bench silence FILE [--threshold DB] [--min SECONDS]\n");
         return 2;
     }
     CMp3File file(path);
