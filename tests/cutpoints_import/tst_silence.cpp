@@ -64,6 +64,7 @@ private slots:
     void suggestsThreshold();
     void fixtures_data();
     void fixtures();
+    void levelsMatchTheWaveform();
     void cancelStopsTheWorkers();
     void dialogFindsAndApplies();
     void dialogSuggestsAndReuses();
@@ -186,6 +187,28 @@ void TestSilence::fixtures()
                  qPrintable(QStringLiteral("bound %1: %2, expected %3").arg(i).arg(got[i]).arg(
                      expected[i])));
     QCOMPARE(ToList(r.cuts), (Frames{(got[0] + got[1]) / 2, (got[2] + got[3]) / 2}));
+}
+
+void TestSilence::levelsMatchTheWaveform()
+{
+    // Blocks decoded on different threads give each frame the peak of a sequential decode, the
+    // level the waveform shows, at the block boundaries as well.
+    CMp3File mp3(m_long.toStdString());
+    mp3.Scan();
+    CSilenceDetector detector(mp3);
+    QVERIFY(detector.MeasureLevels());
+    QCOMPARE(detector.Levels().size(), size_t(mp3.Count()));
+    int sounding = 0;
+    for (int block = 0; block * CSilenceDetector::kBlockFrames < mp3.Count(); ++block) {
+        for (int d = -2; d <= 2; ++d) {
+            const int i = block * CSilenceDetector::kBlockFrames + d;
+            if (i < 0 || i >= mp3.Count())
+                continue;
+            QCOMPARE(detector.Levels()[size_t(i)], mp3.Frame(i)->Level());
+            sounding += detector.Levels()[size_t(i)] > 1000;
+        }
+    }
+    QVERIFY(sounding > 0);
 }
 
 void TestSilence::cancelStopsTheWorkers()
