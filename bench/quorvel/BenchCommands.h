@@ -19,3 +19,5 @@ int CmdLevels(const BenchArgs &args);
 int CmdWav(const BenchArgs &args);
 int CmdSplit(const BenchArgs &args);
 int CmdMerge(const BenchArgs &args);
+int CmdCueImport(const BenchArgs &args);
+int CmdSilence(const BenchArgs &args);

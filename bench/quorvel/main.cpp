@@ -15,6 +15,8 @@ const BenchCommand kCommands[] = {
     {"wav", "FILE OUT", CmdWav},
     {"split", "FILE OUTDIR [--id3 MODE] P1 P2 ...", CmdSplit},
     {"merge", "OUT IN...", CmdMerge},
+    {"cue-import", "FILE.mp3 SHEET.cue", CmdCueImport},
+    {"silence", "FILE [--threshold DB] [--min SECONDS]", CmdSilence},
 };
 
 int Usage()

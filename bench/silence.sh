@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Benchmarks Quorvel's silence detection (index + decoding every frame on all cores + pause
+# search, the whole `quorvel-bench silence` command) on one long MP3 file, side by side:
+#   silence      vs  mpg123 -t FILE (decoding without output, one core)             (<= 0.6)
+#   silence-sox  vs  sox FILE -n silence 1 0.1 1% -1 1.0 1% (sox's pause finder; fed by
+#                    mpg123 -s when sox has no MP3 format)                            (< 1, faster)
+# Prints the median times and one "ratio NAME VALUE target TARGET" line per comparison
+# (VALUE = ours / peer, lower is better).
+#
+#   bash bench/silence.sh [--quick]    60-minute file, or 10 minutes with --quick
+# BENCH_FILE uses that MP3 (bench/run.sh passes its own); BUILD_DIR picks a Release build folder
+# (default build); BENCH_RUNS sets the runs per median (default 5).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+MINUTES=60
+for arg in "$@"; do
+  case "$arg" in
+    --quick) MINUTES=10 ;;
+    *) echo "usage: bench/silence.sh [--quick]" >&2; exit 2 ;;
+  esac
+done
+RUNS=${BENCH_RUNS:-5}
+BUILD_DIR=${BUILD_DIR:-build}
+DATA=bench/data
+mkdir -p "$DATA"
+for tool in sox lame mpg123 cmake; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing (bash scripts/setup.sh)" >&2; exit 1; }
+done
+
+# The same generated file as bench/run.sh: a sweep and pink noise with tremolo, no pauses, so
+# every tool decodes the whole file.
+FILE=${BENCH_FILE:-$DATA/bench_${MINUTES}min_128k_44k_stereo.mp3}
+if [ ! -s "$FILE" ]; then
+  echo "== generating $FILE ($MINUTES minutes, sox + lame)"
+  sox -V1 -R -D -n -r 44100 -c 2 -b 16 -t wav - synth $((MINUTES * 60)) sine 110-1760 pinknoise \
+      tremolo 3 60 vol 0.5 \
+    | lame --quiet --cbr -b 128 --add-id3v2 --tt "Quorvel bench" - "$FILE.part"
+  mv "$FILE.part" "$FILE"
+fi
+
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release$' "$BUILD_DIR/CMakeCache.txt"; then
+  echo "bench: $BUILD_DIR is not a Release build; set BUILD_DIR to a Release build folder" >&2
+  exit 1
+fi
+cmake --build "$BUILD_DIR" -j"$(nproc)" --target quorvel-bench >/dev/null
+BENCH="$BUILD_DIR/bench/quorvel/quorvel-bench"
+
+elapsed() {
+  local t0 t1
+  t0=$(date +%s%N)
+  eval "$1" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo $(( t1 - t0 ))
+}
+median() {
+  sort -n | awk '{ a[NR] = $1 } END {
+    m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f\n", m / 1e9 }'
+}
+
+echo "== silence: $(basename "$FILE"), $RUNS runs per median, warm cache"
+declare -a LINES=()
+# compare NAME TARGET "OUR CMD" "PEER CMD": one warm-up run of each, then RUNS rounds that run
+# both in turn, so that both sides meet the same load on a shared machine.
+compare() {
+  local name=$1 target=$2 ours peer ratio a=() b=()
+  eval "$3" >/dev/null 2>&1; eval "$4" >/dev/null 2>&1
+  for _ in $(seq "$RUNS"); do
+    a+=("$(elapsed "$3")")
+    b+=("$(elapsed "$4")")
+  done
+  ours=$(printf '%s\n' "${a[@]}" | median)
+  peer=$(printf '%s\n' "${b[@]}" | median)
+  ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+  printf '%-12s ours %8.3f s   peer %8.3f s   ratio %5s   target %s   (%s | %s)\n' \
+    "$name" "$ours" "$peer" "$ratio" "$target" "$3" "$4"
+  LINES+=("ratio $name $ratio target $target")
+}
+
+compare silence 0.6 "$BENCH silence '$FILE'" "mpg123 -q -t '$FILE'"
+# sox reads MP3 itself where its MP3 format is installed; otherwise mpg123 decodes into it.
+if sox -h 2>/dev/null | grep -q 'FILE FORMATS:.* mp3'; then
+  SOX_IN="sox '$FILE'"
+else
+  SOX_IN="mpg123 -q -s '$FILE' | sox -t raw -r 44100 -e signed -b 16 -c 2 -"
+fi
+compare silence-sox 1 "$BENCH silence '$FILE' --threshold -40 --min 1.0" \
+  "$SOX_IN -n silence 1 0.1 1% -1 1.0 1%"
+echo "== nproc $(nproc), $(date -u '+%Y-%m-%d %H:%M UTC')"
+printf '%s\n' "${LINES[@]}"

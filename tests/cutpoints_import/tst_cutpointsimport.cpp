@@ -1,0 +1,390 @@
+// CUE sheets and label files: reading (encodings, quoting, missing indexes, long sheets), the
+// mapping of outside times onto MP3 frames at several sample rates, and writing and reading back.
+#include "CCueSheet.h"
+#include "CCueWriter.h"
+#include "CCutPointImport.h"
+#include "CFrameGrid.h"
+#include "CLabelFile.h"
+#include "CMp3File.h"
+#include "GbkCodec.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using Cuts = QList<int>;
+
+namespace {
+Cuts ToList(const std::vector<int> &v) { return Cuts(v.begin(), v.end()); }
+
+QStringList Titles(const CCutPointImport &r)
+{
+    QStringList titles;
+    for (const CCutPointImport::Piece &p : r.pieces)
+        titles << p.title;
+    return titles;
+}
+
+// The frame that contains cueFrames/75 s, by the definition: the last n whose start is not
+// after the time, compared in exact rationals (samples * 75 against cueFrames * rate).
+int ContainingFrame(int64_t cueFrames, int rate, int spf)
+{
+    int n = 0;
+    while (int64_t(n + 1) * spf * 75 <= cueFrames * rate)
+        ++n;
+    return n;
+}
+} // namespace
+
+class TestCutPointsImport : public QObject {
+    Q_OBJECT
+private slots:
+    void gridMapsToContainingFrame_data();
+    void gridMapsToContainingFrame();
+    void cueSheets_data();
+    void cueSheets();
+    void cueDiscFieldsFillPieces();
+    void cueNeverFailsOnOddBytes();
+    void cueRoundTrip_data();
+    void cueRoundTrip();
+    void labelFiles_data();
+    void labelFiles();
+    void labelSeconds_data();
+    void labelSeconds();
+    void labelRoundTrip_data();
+    void labelRoundTrip();
+    void filesFromDisk();
+};
+
+void TestCutPointsImport::gridMapsToContainingFrame_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("spf");
+    QTest::newRow("44.1 kHz") << 44100 << 1152;
+    QTest::newRow("48 kHz") << 48000 << 1152;
+    QTest::newRow("32 kHz") << 32000 << 1152;
+    QTest::newRow("22.05 kHz") << 22050 << 576;
+    QTest::newRow("8 kHz") << 8000 << 576;
+}
+
+void TestCutPointsImport::gridMapsToContainingFrame()
+{
+    QFETCH(int, rate);
+    QFETCH(int, spf);
+    const CFrameGrid grid(rate, spf, 1000000);
+    for (int64_t cue = 0; cue < 20000; ++cue)
+        QCOMPARE(grid.FrameOfCueFrames(cue), ContainingFrame(cue, rate, spf));
+    // Microseconds: the start of every frame maps to it, one microsecond before to the one before.
+    for (int n = 1; n < 3000; ++n) {
+        const int64_t us = grid.MicrosecondsOf(n);
+        QCOMPARE(grid.FrameOfMicroseconds(us), n);
+        QVERIFY(us - 1 < (int64_t(n) * spf * 1000000 + rate - 1) / rate);
+    }
+}
+
+void TestCutPointsImport::cueSheets_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<int>("spf");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<Cuts>("cuts");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("warnings"); // the open file is "A.MP3"
+
+    const QByteArray basic = "PERFORMER \"Band\"\nTITLE \"Live\"\nFILE \"a.mp3\" MP3\n"
+                             "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n"
+                             "  TRACK 02 AUDIO\n    TITLE \"Two\"\n    INDEX 01 01:00:00\n"
+                             "  TRACK 03 AUDIO\n    TITLE \"Three\"\n    INDEX 01 02:30:37\n";
+    // 60 s = 2296.875 frames at 44.1 kHz; 150 s + 37/75 s = 5761.07 frames.
+    QTest::newRow("utf8 quoted") << basic << 44100 << 1152 << 10000 << Cuts{2296, 5761}
+                                 << QStringList{"One", "Two", "Three"} << 0;
+    QTest::newRow("48 kHz") << basic << 48000 << 1152 << 10000 << Cuts{2500, 6270}
+                            << QStringList{"One", "Two", "Three"} << 0;
+    QTest::newRow("22.05 kHz") << basic << 22050 << 576 << 10000 << Cuts{2296, 5761}
+                               << QStringList{"One", "Two", "Three"} << 0;
+
+    const QString chinese = QStringLiteral("FILE \"访谈.mp3\" MP3\nTRACK 01 AUDIO\nTITLE \"开场白\"\n"
+                                           "INDEX 01 00:00:00\nTRACK 02 AUDIO\nTITLE \"第二部分\"\n"
+                                           "INDEX 01 00:10:00\n");
+    const QStringList chineseTitles{QStringLiteral("开场白"), QStringLiteral("第二部分")};
+    QTest::newRow("utf8 bom") << QByteArray("\xEF\xBB\xBF" + chinese.toUtf8()) << 44100 << 1152
+                              << 1000 << Cuts{382} << chineseTitles << 1;
+    QTest::newRow("gbk") << GbkCodec::FromUnicode(chinese) << 44100 << 1152 << 1000 << Cuts{382}
+                         << chineseTitles << 1;
+
+    QTest::newRow("unquoted, rem, crlf, lower case")
+        << QByteArray("REM GENRE Rock\r\nREM DATE 1999\r\nfile a.mp3 MP3\r\n"
+                      "track 01 audio\r\ntitle Opening Night\r\nindex 01 00:00:00\r\n"
+                      "TRACK 02 AUDIO\r\nTITLE Encore\r\nFLAGS DCP\r\nINDEX 01 00:02:00\r\n")
+        << 44100 << 1152 << 1000 << Cuts{76} << QStringList{"Opening Night", "Encore"} << 0;
+    QTest::newRow("inner quotes")
+        << QByteArray("TRACK 01 AUDIO\nTITLE \"Say \"Hi\" now\"\nINDEX 01 00:00:00\n")
+        << 44100 << 1152 << 100 << Cuts{} << QStringList{"Say \"Hi\" now"} << 0;
+    QTest::newRow("index 00 ignored, missing index 01 skipped")
+        << QByteArray("FILE \"a.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nTITLE \"No start\"\nINDEX 00 00:05:00\n"
+                      "TRACK 03 AUDIO\nTITLE \"Three\"\nINDEX 00 00:09:00\nINDEX 01 00:10:00\n"
+                      "INDEX 02 00:12:00\n")
+        << 44100 << 1152 << 1000 << Cuts{382} << QStringList{"", "Three"} << 1;
+    QTest::newRow("past the end dropped")
+        << QByteArray("FILE \"a.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nTITLE \"In\"\nINDEX 01 00:01:00\n"
+                      "TRACK 03 AUDIO\nTITLE \"At end\"\nINDEX 01 00:02:51\n"
+                      "TRACK 04 AUDIO\nTITLE \"Out\"\nINDEX 01 09:00:00\n")
+        // 100 frames = 2.612 s; 2 s + 51/75 s = 2.68 s lies in frame 102
+        << 44100 << 1152 << 100 << Cuts{38} << QStringList{"", "In"} << 2;
+    QTest::newRow("over 100 minutes")
+        << QByteArray("FILE \"a.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nTITLE \"Late\"\nINDEX 01 101:30:00\n"
+                      "TRACK 03 AUDIO\nTITLE \"Later\"\nINDEX 01 1234:56:74\n")
+        << 44100 << 1152 << 4000000 << Cuts{233132, 2836525} << QStringList{"", "Late", "Later"}
+        << 0;
+    QTest::newRow("first track after the start")
+        << QByteArray("FILE \"a.mp3\" MP3\nTRACK 01 AUDIO\nTITLE \"One\"\nINDEX 01 00:03:00\n"
+                      "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 00:05:00\n")
+        << 22050 << 576 << 1000 << Cuts{114, 191} << QStringList{"", "One", "Two"} << 0;
+    QTest::newRow("same frame, bad time")
+        << QByteArray("TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:00:01\n"
+                      "TRACK 03 AUDIO\nINDEX 01 00:01:00\nTRACK 04 AUDIO\nINDEX 01 00:01:01\n"
+                      "TRACK 05 AUDIO\nINDEX 01 00:61:00\n")
+        // 22.05 kHz: 1/75 s is frame 0; 1 s is 38.28 frames and 1 s + 1/75 s 38.79
+        << 22050 << 576 << 1000 << Cuts{38} << QStringList{"", ""} << 4;
+    QTest::newRow("several files, other names")
+        << QByteArray("FILE \"C:\\rips\\disc1.wav\" WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+                      "TRACK 02 AUDIO\nINDEX 01 00:04:00\nFILE \"a.mp3\" MP3\n"
+                      "TRACK 03 AUDIO\nINDEX 01 00:02:00\n")
+        << 44100 << 1152 << 1000 << Cuts{76, 153} << QStringList{"", "", ""} << 2;
+}
+
+void TestCutPointsImport::cueSheets()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(int, rate);
+    QFETCH(int, spf);
+    QFETCH(int, frames);
+    QFETCH(Cuts, cuts);
+    QFETCH(QStringList, titles);
+    QFETCH(int, warnings);
+    CCueSheet cue;
+    cue.Parse(sheet);
+    const CCutPointImport r = cue.Map(CFrameGrid(rate, spf, frames), QStringLiteral("A.MP3"));
+    QCOMPARE(ToList(r.cuts), cuts);
+    QCOMPARE(Titles(r), titles);
+    QVERIFY2(r.warnings.size() == warnings, qPrintable(r.warnings.join(u'|')));
+}
+
+void TestCutPointsImport::cueDiscFieldsFillPieces()
+{
+    CCueSheet cue;
+    cue.Parse("PERFORMER \"Disc Artist\"\nTITLE \"Album\"\nFILE \"x.mp3\" MP3\n"
+              "TRACK 01 AUDIO\nTITLE \"One\"\nPERFORMER \"Guest\"\nINDEX 01 00:00:00\n"
+              "TRACK 02 AUDIO\nTITLE \"Two\"\nINDEX 01 00:02:00\n");
+    QCOMPARE(cue.Title(), QStringLiteral("Album"));
+    QCOMPARE(cue.Performer(), QStringLiteral("Disc Artist"));
+    QCOMPARE(cue.Files(), QStringList{"x.mp3"});
+    const CCutPointImport r = cue.Map(CFrameGrid(44100, 1152, 500), QStringLiteral("x.mp3"));
+    QVERIFY(r.warnings.isEmpty());
+    QCOMPARE(r.pieces.size(), size_t(2));
+    QVERIFY((r.pieces[0] == CCutPointImport::Piece{"One", "Guest", "Album"}));
+    QVERIFY((r.pieces[1] == CCutPointImport::Piece{"Two", "Disc Artist", "Album"}));
+}
+
+void TestCutPointsImport::cueNeverFailsOnOddBytes()
+{
+    const QList<QByteArray> odd{"", "TRACK", "INDEX 01 00:00:00", "TRACK 01\nINDEX", "TITLE \"",
+                                "TRACK 99999999999 AUDIO\nINDEX 01 99999999:59:74\n",
+                                QByteArray(300, '\xFF'), QByteArray("TRACK 01\0INDEX 01 1:2:3", 22),
+                                "TRACK 01 AUDIO\nINDEX 01 -1:00:00\nINDEX 01 00:60:00\n"};
+    for (const QByteArray &bytes : odd) {
+        CCueSheet cue;
+        cue.Parse(bytes);
+        const CCutPointImport r = cue.Map(CFrameGrid(44100, 1152, 100), QString());
+        QCOMPARE(r.pieces.size(), r.cuts.size() + 1);
+    }
+}
+
+void TestCutPointsImport::cueRoundTrip_data()
+{
+    gridMapsToContainingFrame_data();
+}
+
+void TestCutPointsImport::cueRoundTrip()
+{
+    QFETCH(int, rate);
+    QFETCH(int, spf);
+    // Every frame of the first 40 seconds, then frames spread over five hours.
+    std::vector<int> cuts;
+    const int early = 40 * rate / spf;
+    for (int n = 1; n < early; ++n)
+        cuts.push_back(n);
+    for (int n = early; n < 5 * 3600 * rate / spf; n += 997)
+        cuts.push_back(n);
+    const CFrameGrid grid(rate, spf, cuts.back() + 10);
+    std::vector<CCutPointImport::Piece> pieces(cuts.size() + 1);
+    pieces[0] = {QStringLiteral("序曲 \"Intro\""), QStringLiteral("Guest"), QStringLiteral("专辑")};
+    pieces[1] = {QStringLiteral("第一首"), QStringLiteral("乐队"), QStringLiteral("专辑")};
+    const QByteArray sheet = CCueWriter::Write(cuts, pieces, grid, QStringLiteral("录音.mp3"),
+                                               QStringLiteral("专辑"), QStringLiteral("乐队"));
+    CCueSheet cue;
+    cue.Parse(sheet);
+    const CCutPointImport r = cue.Map(grid, QStringLiteral("录音.mp3"));
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(u'|')));
+    QCOMPARE(ToList(r.cuts), ToList(cuts));
+    QVERIFY(r.pieces[0] == pieces[0]);
+    QVERIFY(r.pieces[1] == pieces[1]);
+    QVERIFY((r.pieces[2] == CCutPointImport::Piece{QString(), QStringLiteral("乐队"),
+                                                     QStringLiteral("专辑")}));
+    // Each position is the nearest CUE frame inside the cut's MP3 frame.
+    for (size_t k = 0; k < cuts.size(); k += 37) {
+        const int64_t c = grid.CueFramesOf(cuts[k]);
+        const double exact = double(cuts[k]) * spf * 75 / rate;
+        QVERIFY(std::abs(c - exact) < 1.0);
+        QVERIFY(grid.FrameOfCueFrames(c - 1) < cuts[k] || std::abs(c - exact) <= 0.5);
+    }
+}
+
+void TestCutPointsImport::labelFiles_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Cuts>("cuts");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("skipped");
+    QTest::addColumn<int>("warnings");
+    QTest::newRow("regions and points")
+        << QByteArray("0.000000\t12.500000\tIntro\n12.5\t12.5\tVerse one\n30\t40\t\n")
+        << Cuts{478, 1148} << QStringList{"Intro", "Verse one", ""} << 0 << 0;
+    QTest::newRow("crlf, blanks, frequency lines, unsorted")
+        << QByteArray("\r\n30.0\t31.0\tB\r\n\\\t100.0\t2000.0\r\n\r\n12.5\t13\tA\r\n")
+        << Cuts{478, 1148} << QStringList{"", "A", "B"} << 0 << 0;
+    QTest::newRow("bad lines counted")
+        << QByteArray("12,5\t13\tcomma\nabc\tdef\tx\n-1\t2\tneg\n1e3\t1\texp\n12.5\t13\tok\n")
+        << Cuts{478} << QStringList{"", "ok"} << 4 << 0;
+    QTest::newRow("spaces, label with tabs kept")
+        << QByteArray("12.5 13 two words\n20\t21\ta\tb\n") << Cuts{478, 765}
+        << QStringList{"", "two words", "a b"} << 0 << 0;
+    QTest::newRow("past the end and same frame")
+        << QByteArray("1.0\t1.0\tone\n1.01\t1.0\ttwin\n500\t501\tlate\n") << Cuts{38}
+        << QStringList{"", "one"} << 0 << 2;
+    QTest::newRow("gbk") << GbkCodec::FromUnicode(QStringLiteral("0\t1\t开头\n2\t3\t结尾\n"))
+                         << Cuts{76} << QStringList{QStringLiteral("开头"), QStringLiteral("结尾")}
+                         << 0 << 0;
+}
+
+void TestCutPointsImport::labelFiles()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Cuts, cuts);
+    QFETCH(QStringList, titles);
+    QFETCH(int, skipped);
+    QFETCH(int, warnings);
+    CLabelFile labels;
+    labels.Parse(text);
+    QCOMPARE(labels.Skipped(), skipped);
+    const CCutPointImport r = labels.Map(CFrameGrid(44100, 1152, 5000));
+    QCOMPARE(ToList(r.cuts), cuts);
+    QCOMPARE(Titles(r), titles);
+    QVERIFY2(r.warnings.size() == warnings, qPrintable(r.warnings.join(u'|')));
+}
+
+void TestCutPointsImport::labelSeconds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<qint64>("us");
+    QTest::newRow("whole") << "12" << true << qint64(12000000);
+    QTest::newRow("fraction") << "12.5" << true << qint64(12500000);
+    QTest::newRow("leading dot") << ".25" << true << qint64(250000);
+    QTest::newRow("trailing dot") << "3." << true << qint64(3000000);
+    QTest::newRow("rounded up") << "0.0000005" << true << qint64(1);
+    QTest::newRow("rounded down") << "0.0000004" << true << qint64(0);
+    QTest::newRow("comma") << "12,5" << false << qint64(0);
+    QTest::newRow("negative") << "-1" << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("dot only") << "." << false << qint64(0);
+    QTest::newRow("huge") << "12345678901" << false << qint64(0);
+}
+
+void TestCutPointsImport::labelSeconds()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(qint64, us);
+    int64_t value = 0;
+    QCOMPARE(CLabelFile::ParseSeconds(text, &value), ok);
+    if (ok)
+        QCOMPARE(value, us);
+}
+
+void TestCutPointsImport::labelRoundTrip_data()
+{
+    gridMapsToContainingFrame_data();
+}
+
+void TestCutPointsImport::labelRoundTrip()
+{
+    QFETCH(int, rate);
+    QFETCH(int, spf);
+    std::vector<int> cuts;
+    for (int n = 1; n < 4000; ++n)
+        cuts.push_back(n);
+    const CFrameGrid grid(rate, spf, 4100);
+    std::vector<CCutPointImport::Piece> pieces(cuts.size() + 1);
+    pieces[0].title = QStringLiteral("开头\t片段");
+    pieces[3].title = QStringLiteral("Chorus");
+    const QByteArray text = CLabelFile::Write(cuts, pieces, grid);
+    QVERIFY(text.startsWith("0.000000\t"));
+    QVERIFY(text.endsWith("\t\n"));
+    CLabelFile labels;
+    labels.Parse(text);
+    QCOMPARE(labels.Skipped(), 0);
+    QCOMPARE(labels.Labels().back().end, grid.MicrosecondsOf(4100));
+    const CCutPointImport r = labels.Map(grid);
+    QVERIFY(r.warnings.isEmpty());
+    QCOMPARE(ToList(r.cuts), ToList(cuts));
+    QCOMPARE(r.pieces[0].title, QStringLiteral("开头 片段"));
+    QCOMPARE(r.pieces[3].title, QStringLiteral("Chorus"));
+}
+
+void TestCutPointsImport::filesFromDisk()
+{
+    QTemporaryDir dir;
+    CMp3File mp3(FIXTURE_DIR "/mpeg1_44k_cbr128_stereo.mp3");
+    mp3.Scan();
+    QVERIFY(mp3.Count() > 50);
+    const QString cuePath = dir.filePath(QStringLiteral("表.cue"));
+    QString error;
+    QVERIFY(CCutPointImport::WriteFile(
+        cuePath,
+        "FILE \"mpeg1_44k_cbr128_stereo.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"
+        "TRACK 02 AUDIO\nTITLE \"B\"\nINDEX 01 00:01:00\nTRACK 03 AUDIO\nINDEX 01 00:09:00\n",
+        error));
+    bool ok = false;
+    CCutPointImport r = CCutPointImport::FromCueFile(cuePath, mp3, &ok);
+    QVERIFY(ok);
+    QCOMPARE(ToList(r.cuts), Cuts{38});
+    // The warning about the track past the end names the sheet.
+    QCOMPARE(r.warnings.size(), 1);
+    QVERIFY(r.warnings[0].startsWith(QStringLiteral("表.cue：")));
+
+    const QString labelPath = dir.filePath(QStringLiteral("labels.txt"));
+    QVERIFY(CCutPointImport::WriteFile(labelPath, "0.5\t0.5\tA\nbad\n", error));
+    r = CCutPointImport::FromLabelFile(labelPath, mp3, &ok);
+    QVERIFY(ok);
+    QCOMPARE(ToList(r.cuts), Cuts{19});
+    QCOMPARE(Titles(r), (QStringList{"", "A"}));
+
+    const QString missing = dir.filePath(QStringLiteral("无.cue"));
+    r = CCutPointImport::FromCueFile(missing, mp3, &ok);
+    QVERIFY(!ok);
+    QVERIFY(r.cuts.empty());
+    QCOMPARE(r.pieces.size(), size_t(1));
+    QVERIFY(r.warnings.value(0).contains(missing));
+    QVERIFY(r.warnings.value(0).contains(QStringLiteral("不存在")));
+    r = CCutPointImport::FromLabelFile(dir.path(), mp3, &ok);
+    QVERIFY(!ok);
+    QVERIFY(!CCutPointImport::WriteFile(dir.filePath("no/such/folder/x.cue"), "x", error));
+    QVERIFY(error.contains(QStringLiteral("x.cue")));
+}
+
+QTEST_GUILESS_MAIN(TestCutPointsImport)
+#include "tst_cutpointsimport.moc"
