@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,19 +62,36 @@ int RowsWithColor(const QImage &image, int x, const QColor &color)
     return n;
 }
 
+// Runs `act` once on the first shown widget that `find` returns, polled from a timer so that it
+// also runs while the code under test sits in exec(). The poll ends with `scope`.
+template <typename T>
+void OnceShown(QObject *scope, std::function<T *()> find, std::function<void(T *)> act)
+{
+    auto *timer = new QTimer(scope);
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+        T *widget = find();
+        if (!widget || !widget->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(widget);
+    });
+    timer->start(5);
+}
+
 // Opens the context menu at x, hands the shown menu to `act`, and returns after it closed.
 void RightClick(Rig &rig, int x, const std::function<void(QMenu *)> &act)
 {
+    QObject scope;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        seen = true;
-        act(menu);
-        if (menu->isVisible())
-            menu->close();
-    });
+    OnceShown<QMenu>(
+        &scope, [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
+        [&](QMenu *menu) {
+            seen = true;
+            act(menu);
+            if (menu->isVisible())
+                menu->close();
+        });
     QContextMenuEvent event(
         QContextMenuEvent::Mouse, rig.at(x), rig.wave()->viewport()->mapToGlobal(rig.at(x)));
     QCoreApplication::sendEvent(rig.wave()->viewport(), &event);
@@ -375,12 +393,13 @@ void TestPanels::doubleClickInserts()
     for (int i = 0; rig.wave()->CutPoints().Count() < CCutPointList::kCapacity; ++i)
         rig.wave()->CutPoints().Insert(i);
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+    QObject scope;
+    OnceShown<QMessageBox>(
+        &scope, [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+        [&](QMessageBox *box) {
             shown = box->windowTitle() + "|" + box->text();
             box->accept();
-        }
-    });
+        });
     QTest::mouseDClick(vp, Qt::LeftButton, {}, rig.at(10));
     QCOMPARE(shown, QStringLiteral("错误|") + CCutPointList::FullMessage());
     QCOMPARE(rig.wave()->CutPoints().Count(), CCutPointList::kCapacity);

@@ -134,8 +134,9 @@ private Q_SLOTS:
     {
         auto file = OpenFixture();
         auto player = std::make_unique<CWavePlayer>(file.get(), 0);
+        QSignalSpy played(player.get(), &CWavePlayer::FramePlayed);
         player->Play();
-        QTest::qWait(150);
+        QTRY_VERIFY_WITH_TIMEOUT(!played.isEmpty(), 3000); // it is really playing
         player->Stop();
         player->CloseDevice();
         player.reset();
