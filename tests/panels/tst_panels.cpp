@@ -427,6 +427,11 @@ void TestPanels::rulerLabelsApart()
                 QVERIFY2(rects[i].left() > rects[i - 1].right() + 1, qPrintable(where));
             }
         }
+        // With QUORVEL_SCREENSHOTS=<folder> one wide-face ruler is saved there.
+        const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+        if (!shots.isEmpty() && frame == frames - 1
+            && QByteArray(QTest::currentDataTag()) == "1 hour, 48 kHz, DejaVu Sans Mono")
+            rig.view.grab().save(shots + QStringLiteral("/panels-ruler-hour.png"));
         // Enough labels stay to read the ruler: one at least every 300 px.
         QVERIFY2(int(rects.size()) >= width / 300, qPrintable(where));
         if (everyMark) {
