@@ -43,6 +43,7 @@
 #include <QToolButton>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 
@@ -523,7 +524,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("withFile");
         for (bool withFile : { false, true }) {
-            for (const char *kind : { "empty", "text", "folder", "missing", "unreadable" }) {
+            for (const char *kind : { "empty", "text", "folder", "missing", "pipe", "unreadable" }) {
                 const QString name = QStringLiteral("%1, %2")
                         .arg(QLatin1String(kind), withFile ? "file open" : "no file");
                 QTest::newRow(qPrintable(name)) << QString::fromLatin1(kind) << withFile;
@@ -541,6 +542,11 @@ private slots:
         if (kind == "folder") {
             QVERIFY(QDir().mkpath(path));
             message = QStringLiteral("无法打开文件：\n%1\n原因：这是一个文件夹，不是文件").arg(name);
+        } else if (kind == "pipe") {
+            // A pipe without a writer: refused at once instead of waiting for one.
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            message = QStringLiteral("无法打开文件：\n%1\n原因：不是普通文件（例如命名管道或设备）")
+                              .arg(name);
         } else if (kind == "missing") {
             message = QStringLiteral("无法打开文件：\n%1\n原因：文件或文件夹不存在").arg(name);
         } else {
