@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -116,8 +117,42 @@ void CAddCutPointDlg::accept()
     int parts = 0;
     if (!CIntegerCheck::Read(m_frameEdit, frame) || !CIntegerCheck::Read(m_partsEdit, parts))
         return;
+    // The field of the chosen mode must also lie in the file: a frame of the file, a number of
+    // parts that leaves every part at least one frame.
+    if (m_file) {
+        const int count = m_file->Count();
+        if (m_request.mode == CAddCutPointRequest::AtFrame && (frame < 0 || frame >= count)) {
+            Refuse(m_frameEdit, FrameRangeMessage(count));
+            return;
+        }
+        if (m_request.mode == CAddCutPointRequest::EqualParts && (parts < 2 || parts > count)) {
+            Refuse(m_partsEdit, PartsRangeMessage(count));
+            return;
+        }
+    }
     m_request.frame = frame;
     m_request.parts = parts;
     m_request.clearOld = m_clearOld->isChecked();
     QDialog::accept();
+}
+
+QString CAddCutPointDlg::FrameRangeMessage(int frameCount)
+{
+    if (frameCount <= 0)
+        return QStringLiteral("文件中没有帧，无法增加分割点。");
+    return QStringLiteral("帧号超出范围：请输入 0 至 %1 之间的帧号。").arg(frameCount - 1);
+}
+
+QString CAddCutPointDlg::PartsRangeMessage(int frameCount)
+{
+    if (frameCount < 2)
+        return QStringLiteral("文件只有 %1 帧，无法平均分割。").arg(frameCount);
+    return QStringLiteral("等份数超出范围：请输入 2 至 %1 之间的等份数。").arg(frameCount);
+}
+
+void CAddCutPointDlg::Refuse(QLineEdit *edit, const QString &message)
+{
+    QMessageBox::critical(this, QStringLiteral("错误"), message);
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
 }

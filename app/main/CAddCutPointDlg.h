@@ -20,9 +20,17 @@ public:
     // The values read on OK.
     const CAddCutPointRequest &Request() const { return m_request; }
 
+    // Refuses a field of the chosen mode outside the file (a frame past the last one, fewer
+    // than 2 parts or more parts than frames) with a message that gives the valid range.
     void accept() override;
 
+    // The messages of a refused frame and a refused number of parts for a file of
+    // `frameCount` frames.
+    static QString FrameRangeMessage(int frameCount);
+    static QString PartsRangeMessage(int frameCount);
+
 private:
+    void Refuse(QLineEdit *edit, const QString &message);
     void SetMode(int mode);
     void UpdateEnabling();
 

@@ -10,8 +10,8 @@ public:
     enum Mode { AtFrame = 0, EqualParts = 1 };
 
     int mode = AtFrame;
-    int frame = 0; // typed frame number, any value
-    int parts = 0; // typed number of parts, any value
+    int frame = 0; // typed frame number (the dialog accepts only frames of the file)
+    int parts = 0; // typed number of parts (the dialog accepts 2 to the number of frames)
     bool clearOld = false;
 
     // The typed frame truncated toward zero to a multiple of 5, the waveform's granularity.

@@ -36,7 +36,7 @@ const std::vector<CommandInfo> &CCommandTable::Commands()
         { ID_VIEW_STATUS_BAR, "状态栏(&S)", "", "显示或隐藏这状态栏 \n切换状态栏", false },
         // Help
         { ID_HELP_INDEX, "帮助主题(&H)", "", "列表帮助主题 \n帮助主题", false },
-        { ID_APP_ABOUT, "关于 Pelvar(&A)...", "", "显示程序信息, 版本数字和版权\n关于", false },
+        { ID_APP_ABOUT, "关于 Quorvel(&A)...", "", "显示程序信息, 版本数字和版权\n关于", false },
         { ID_VISIT_WEBSITE, "访问我们的网站(&V) ...", "",
           "打开浏览器访问我们的网站...\n访问网站...", false },
         // Keys without a menu item

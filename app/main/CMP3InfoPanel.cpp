@@ -1,13 +1,14 @@
 #include "CMP3InfoPanel.h"
 
+#include "CFrameTimeText.h"
 #include "CMp3File.h"
+#include "CWaveGeometry.h"
 #include "resource.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 #include <algorithm>
-#include <string>
 
 namespace {
 
@@ -18,13 +19,6 @@ constexpr int kTextTop = 5;
 constexpr int kTextMinWidth = 245;
 // Three lines of the panel font fit in the 50-pixel strip.
 constexpr int kTextHeight = 43;
-
-QString FrameTime(CMp3File *file, int frame)
-{
-    std::string text;
-    file->FormatFrameTime(frame, text);
-    return QString::fromStdString(text);
-}
 
 } // namespace
 
@@ -85,10 +79,16 @@ void CMP3InfoPanel::UpdateText()
 {
     if (!m_file)
         return;
+    // The visible stretch ends where its last frame starts; a stretch that reaches the last
+    // column of the file ends where the file ends, so that a file's end reads its full length.
+    const int count = m_file->Count();
+    const QString end = m_lastFrame >= count - CWaveGeometry::kFramesPerColumn
+        ? CFrameTimeText::End(m_file, count - 1)
+        : CFrameTimeText::Start(m_file, m_lastFrame);
     m_text->setText(QStringLiteral("帧数：%1；开始：%2\n结束：%3\n选定：%4")
-                        .arg(m_file->Count())
-                        .arg(FrameTime(m_file, m_firstFrame), FrameTime(m_file, m_lastFrame),
-                            FrameTime(m_file, m_cursorFrame)));
+                        .arg(count)
+                        .arg(CFrameTimeText::Start(m_file, m_firstFrame), end,
+                            CFrameTimeText::Start(m_file, m_cursorFrame)));
 }
 
 void CMP3InfoPanel::resizeEvent(QResizeEvent *event)

@@ -15,11 +15,10 @@ std::vector<CMP3InfoRows::Row> CMP3InfoRows::Build(CMp3File &file)
                       QFile::decodeName(QByteArray::fromStdString(file.FileName())));
     rows.emplace_back(separator, separator);
 
-    // The units read "MHz" and "BPS" while the numbers are in hertz and bits per second.
     QString sampleRate, bitrate, channels;
     if (CMp3Frame *first = file.Frame(0)) {
-        sampleRate = QStringLiteral("%1 MHz").arg(first->SampleRate());
-        bitrate = QStringLiteral("%1 BPS").arg(first->Bitrate());
+        sampleRate = QStringLiteral("%1 Hz").arg(first->SampleRate());
+        bitrate = QStringLiteral("%1 bps").arg(first->Bitrate());
         channels = QString::number(first->Channels());
     }
     rows.emplace_back(QStringLiteral("采样率："), sampleRate);

@@ -19,6 +19,7 @@
 #include "CWavExportController.h"
 #include "CWavePanel.h"
 #include "CWorkspaceView.h"
+#include "FileAccess.h"
 #include "resource.h"
 
 #include <QAction>
@@ -532,14 +533,14 @@ void CMainFrame::OpenMp3File(const QString &path)
     // The window is disabled while a file loads; a second open must not start beside it.
     if (m_loading)
         return;
-    m_settings->AddRecentFile(path);
-    RebuildRecentMenu();
-
-    StopPlaybackAndCloseDevice();
-    DropCurrentFile();
-    UpdateCommandUI();
+    // The current file stays open until the new one has been read: a file that is refused
+    // changes nothing but the message. Playback stops, as the window cannot be used meanwhile.
+    if (CWavePanel *panel = WavePanel())
+        panel->Stop();
     m_loader.reset();
-
+    m_loadingPath = path;
+    // The title names the file while it loads; a refusal puts the previous title back.
+    m_titleBeforeLoad = windowTitle();
     setWindowTitle(QStringLiteral("[%1] - %2").arg(CCommandTable::AppTitle(), path));
 
     m_loader = std::make_unique<CLoadThread>(QFile::encodeName(path).toStdString(),
@@ -575,6 +576,7 @@ void CMainFrame::OpenMp3File(const QString &path)
     if (task->Resume() < 0) {
         m_loading = false;
         m_loader.reset();
+        setWindowTitle(m_titleBeforeLoad);
         ShowError(QStringLiteral("无法启动载入任务。"));
     }
 }
@@ -589,9 +591,31 @@ void CMainFrame::ShowLoadProgress()
 
 void CMainFrame::OnLoadFinished(CLoadThread *task)
 {
-    m_file = task->TakeFile();
+    std::unique_ptr<CMp3File> loaded = task->TakeFile();
+    if (!loaded || loaded->Count() == 0) {
+        // Refused: the window keeps its file, title, cut points and recent list.
+        m_refusal = RefusalText(m_loadingPath, loaded ? loaded->OpenError() : 0);
+        setWindowTitle(m_titleBeforeLoad);
+        UpdateCommandUI();
+        return;
+    }
+    StopPlaybackAndCloseDevice();
+    DropCurrentFile();
+    m_file = std::move(loaded);
     m_view->SetFile(m_file.get());
+    m_settings->AddRecentFile(m_loadingPath);
+    RebuildRecentMenu();
     UpdateCommandUI();
+}
+
+QString CMainFrame::RefusalText(const QString &path, int openError)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    if (openError != 0) {
+        return QStringLiteral("无法打开文件：\n%1\n原因：%2")
+            .arg(name, QString::fromStdString(FileAccess::ErrorText(openError)));
+    }
+    return QStringLiteral("文件中没有找到 MP3 音频帧：\n%1").arg(name);
 }
 
 void CMainFrame::HideLoadProgress()
@@ -600,12 +624,11 @@ void CMainFrame::HideLoadProgress()
     m_progress = nullptr;
     m_loading = false;
     UpdateCommandUI();
-    if (m_file && m_file->Count() == 0) {
+    if (!m_refusal.isEmpty()) {
         // Told after the task has been released, so that it ends while the box is open.
-        const QString name = QDir::toNativeSeparators(QString::fromStdString(m_file->FileName()));
-        QTimer::singleShot(0, this, [this, name] {
-            ShowError(QStringLiteral("文件中没有找到 MP3 音频帧：\n%1").arg(name));
-        });
+        const QString text = m_refusal;
+        m_refusal.clear();
+        QTimer::singleShot(0, this, [this, text] { ShowError(text); });
     }
     emit FileLoaded();
 }

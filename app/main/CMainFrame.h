@@ -26,8 +26,13 @@ public:
     explicit CMainFrame(const QString &settingsFile = QString(), QWidget *parent = nullptr);
     ~CMainFrame() override;
 
-    // Opens `path`: recent list, previous file dropped, title, loading task started.
+    // Starts loading `path`, named in the title meanwhile. Once it has frames it replaces the
+    // current file (recent list, view from frame 0); a file without frames or one that cannot
+    // be opened is refused with a message and leaves the window as it was.
     void OpenMp3File(const QString &path);
+    // The message for a refused file: why it could not be opened (`openError`, FileAccess
+    // codes), or that it holds no MP3 frames.
+    static QString RefusalText(const QString &path, int openError);
     // Rebuilds the submenu "最近打开文件(&R)" from the settings' recent list.
     void RebuildRecentMenu();
     // Runs the command `id` (menu, key, toolbar, recent entry or 32779). False when the command
@@ -69,7 +74,8 @@ public:
     void OnEditCutPoints();
 
 Q_SIGNALS:
-    // The loading task has handed a file over and the view shows it (after command 32779).
+    // A load has ended (after command 32779): the view shows the new file, or the file was
+    // refused and its message is on its way.
     void FileLoaded();
 
 protected:
@@ -115,5 +121,8 @@ private:
     CProgressDialog *m_progress = nullptr;
     std::map<int, QAction *> m_actions;
     bool m_loading = false;
+    QString m_loadingPath; // the file being loaded, as the user named it
+    QString m_titleBeforeLoad;
+    QString m_refusal; // message for the file just refused, shown once the load has ended
     bool m_nativeDialogs = true;
 };

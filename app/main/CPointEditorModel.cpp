@@ -1,10 +1,8 @@
 #include "CPointEditorModel.h"
 
 #include "CCutPointList.h"
+#include "CFrameTimeText.h"
 #include "CMp3File.h"
-
-#include <cstdint>
-#include <string>
 
 CPointEditorModel::CPointEditorModel(CMp3File *file, CCutPointList *points, int frameCount)
     : m_file(file)
@@ -13,24 +11,17 @@ CPointEditorModel::CPointEditorModel(CMp3File *file, CCutPointList *points, int 
 {
 }
 
-QString CPointEditorModel::FrameTime(int frame) const
-{
-    std::string text;
-    m_file->FormatFrameTime(frame, text);
-    return QString::fromStdString(text);
-}
-
 std::vector<CPointEditorModel::Row> CPointEditorModel::Rows() const
 {
     std::vector<Row> rows;
     if (!m_points || !m_file || m_file->Count() == 0)
         return rows;
-    const int64_t msPerFrame = m_file->Frame(0)->MsPerFrame();
+    // A row runs from the start of its first frame to the end of its last, in exact samples, so
+    // its length is the same as in the save windows.
     for (const auto &[first, last] : m_points->Segments(m_frameCount)) {
-        // 64-bit products: typed points may lie far beyond the file.
-        const int64_t seconds = (last * msPerFrame - first * msPerFrame) / 1000;
-        rows.push_back(
-            { FrameTime(first), FrameTime(last), QStringLiteral("%1(秒)").arg(seconds) });
+        const int64_t seconds = CFrameTimeText::Seconds(m_file, first, last);
+        rows.push_back({ CFrameTimeText::Start(m_file, first), CFrameTimeText::End(m_file, last),
+                         QStringLiteral("%1(秒)").arg(seconds) });
     }
     return rows;
 }

@@ -12,9 +12,9 @@ class CMp3File;
 class CPointEditorModel final {
 public:
     struct Row {
-        QString from; // time text of the first frame
-        QString to; // time text of the last frame
-        QString duration; // "%d(秒)"
+        QString from; // start time of the first frame
+        QString to; // end time of the last frame
+        QString duration; // "%d(秒)": whole seconds from the one to the other
     };
 
     // `points` is null when the file has no frames; there are no rows then.
@@ -28,8 +28,6 @@ public:
     void ClearAll();
 
 private:
-    QString FrameTime(int frame) const;
-
     CMp3File *m_file;
     CCutPointList *m_points;
     int m_frameCount;

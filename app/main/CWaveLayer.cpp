@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ constexpr int kLabelY = 7;
 constexpr int kShortMarkHeight = 5;
 constexpr int kRulerPixelSize = 11; // 13 px of text fit between y = 7 and the ruler's edge
 constexpr double kMaxSqueeze = 1.0; // letters drawn at most 1 px closer
+constexpr int kLabelGap = 3; // free pixels at least between two labels
 
 } // namespace
 
@@ -132,6 +134,7 @@ void CWaveLayer::DrawRuler(
     const int step = CWaveGeometry::kMarkStep;
     const int firstMark = (geometry.First() + step - 1) / step * step;
     struct Label {
+        int frame;
         int x;
         QString text;
     };
@@ -143,7 +146,7 @@ void CWaveLayer::DrawRuler(
             continue;
         text.clear();
         file->FormatFrameTime(f, text);
-        labels.push_back({ geometry.ColumnOf(f), QString::fromStdString(text) });
+        labels.push_back({ f, geometry.ColumnOf(f), QString::fromStdString(text) });
         if (labels.back().text.size() > widest.size())
             widest = labels.back().text;
     }
@@ -152,6 +155,28 @@ void CWaveLayer::DrawRuler(
     // Keep the label inside the ruler when the font is taller than the room under y = 7.
     const int textTop
         = std::max(0, std::min(kLabelY, CWaveGeometry::kTitleHeight - metrics.height()));
+
+    // Long times (past an hour, or at 48 kHz) are wider than the 100 px between labelled marks:
+    // only every k-th labelled mark, counted from frame 0 so that the choice stays put while the
+    // panel scrolls, gets its label. A label that would still touch the one before is skipped.
+    int widestPainted = 0;
+    for (const Label &l : labels)
+        widestPainted = std::max(widestPainted, metrics.horizontalAdvance(l.text));
+    const int labelRoom = CWaveGeometry::kLabelStep / CWaveGeometry::kFramesPerColumn;
+    const int stride = std::max(1, (widestPainted + kLabelGap + labelRoom - 1) / labelRoom);
+    m_labelRects.clear();
+    int freeFrom = std::numeric_limits<int>::min();
+    for (Label &l : labels) {
+        const QRect rect(
+            l.x + kLabelX, textTop, metrics.horizontalAdvance(l.text), metrics.height());
+        if (l.text.isEmpty() || (l.frame / CWaveGeometry::kLabelStep) % stride != 0
+            || rect.left() < freeFrom) {
+            l.text.clear();
+            continue;
+        }
+        m_labelRects.push_back(rect);
+        freeFrom = rect.right() + 1 + kLabelGap;
+    }
 
     QPainter p(&m_picture);
     p.setFont(rulerFont);

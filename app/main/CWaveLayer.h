@@ -4,6 +4,9 @@
 // size or the colours change. It reads levels from the file; it draws no cut points or cursor.
 #include <QFont>
 #include <QImage>
+#include <QRect>
+
+#include <vector>
 
 #include "CWaveGeometry.h"
 
@@ -21,6 +24,10 @@ public:
     void MarkStale() { m_stale = true; }
     // Forgets the picture and its stretch.
     void Drop();
+
+    // Where the ruler labels of the last drawn picture were painted (their text boxes, with the
+    // opaque background), left to right; labels that would have collided were left out.
+    const std::vector<QRect> &LabelRects() const { return m_labelRects; }
 
     // How many times the layer was drawn (not copied) so far.
     int DrawCount() const { return m_drawCount; }
@@ -42,4 +49,5 @@ private:
     int m_last = 0;
     bool m_stale = true;
     int m_drawCount = 0;
+    std::vector<QRect> m_labelRects;
 };

@@ -68,6 +68,9 @@ void CWavePanel::SetFile(CMp3File *file)
     }
     m_layer.MarkStale();
     UpdateScrollBar();
+    // A new file is shown from its first frame, whatever the previous one was scrolled to.
+    if (file)
+        horizontalScrollBar()->setValue(0);
     RepaintNow();
 }
 

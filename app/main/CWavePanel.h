@@ -22,8 +22,9 @@ public:
     explicit CWavePanel(CSettingsStore *settings, QWidget *parent = nullptr);
     ~CWavePanel() override;
 
-    // The current file (nullptr = none). A file gets a new player starting at frame 0; no file
-    // hides the scroll bar and keeps the player. The panel is repainted at once.
+    // The current file (nullptr = none). A file gets a new player starting at frame 0 and is
+    // scrolled to its first frame; no file hides the scroll bar and keeps the player. The panel
+    // is repainted at once.
     void SetFile(CMp3File *file);
     CMp3File *File() const { return m_file; }
     // Empties the cut point list, sets the first, last and cursor frames to 0 and forgets the
@@ -79,6 +80,8 @@ public:
     // The pointer is within reach of a cut point (as of the last pointer move), and its frame.
     bool IsNearPoint() const { return m_nearPoint; }
     int NearFrame() const { return m_nearFrame; }
+    // Text boxes of the ruler labels in the last drawn waveform layer (tests).
+    const std::vector<QRect> &RulerLabelRects() const { return m_layer.LabelRects(); }
     // Times the waveform layer was drawn rather than copied (benchmarks, tests).
     int LayerDrawCount() const { return m_layer.DrawCount(); }
 

@@ -39,6 +39,9 @@ CSettingsGeneralPage::CSettingsGeneralPage(const CSettingsCommit::GeneralValues 
                                            QWidget *parent)
     : QWidget(parent)
     , m_values(values)
+    , m_chooseFolder([](QWidget *parent, const QString &start) {
+        return QFileDialog::getExistingDirectory(parent, QString(), start);
+    })
     , m_saveTypeGroup(new QButtonGroup(this))
     , m_id3Group(new QButtonGroup(this))
 {
@@ -138,7 +141,7 @@ void CSettingsGeneralPage::OnSaveTypeClicked(int type)
 
 void CSettingsGeneralPage::OnBrowse()
 {
-    const QString folder = QFileDialog::getExistingDirectory(this, QString(), m_values.folder);
+    const QString folder = m_chooseFolder(this, m_values.folder);
     if (folder.isEmpty())
         return;
     m_values.folder = QDir::toNativeSeparators(folder);

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QButtonGroup;
 class QCheckBox;
 class QLabel;
@@ -15,6 +17,9 @@ class QPushButton;
 class CSettingsGeneralPage final : public QWidget {
     Q_OBJECT
 public:
+    // Asks the user for a folder, starting at the given one; an empty result means cancelled.
+    using FolderChooser = std::function<QString(QWidget *parent, const QString &start)>;
+
     explicit CSettingsGeneralPage(const CSettingsCommit::GeneralValues &values,
                                   QWidget *parent = nullptr);
 
@@ -22,6 +27,9 @@ public:
     const CSettingsCommit::GeneralValues &Values() const { return m_values; }
     // Reads the folder edit and the quick-load box into the page (on leaving it and on OK).
     void ReadControls();
+    // Replaces the folder chooser of the browse button (QFileDialog::getExistingDirectory by
+    // default); tests put in their own.
+    void SetFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
 
 private:
     // Checks the radio buttons of the values, enables the folder controls for save type 0 and
@@ -31,6 +39,7 @@ private:
     void OnBrowse();
 
     CSettingsCommit::GeneralValues m_values;
+    FolderChooser m_chooseFolder;
     QButtonGroup *m_saveTypeGroup;
     QButtonGroup *m_id3Group;
     QLabel *m_folderLabel;

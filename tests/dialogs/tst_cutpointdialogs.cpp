@@ -35,15 +35,34 @@ QString Fixture(const char *name)
     return QStringLiteral(FIXTURE_DIR "/") + QString::fromLatin1(name);
 }
 
-// "%d:%d:%d(fr=%d)" of frame n at 26 ms per frame (MPEG-1 Layer III at 44.1 kHz).
+// `frames` MPEG-1 Layer III frames at 128 kbit/s and 44.1 kHz, indexed in memory only.
+std::unique_ptr<CMp3File> Synthetic(int frames)
+{
+    auto file = std::make_unique<CMp3File>("/nonexistent/dialogs-synthetic.mp3");
+    const uint8_t header[4] = { 0xFF, 0xFB, 0x90, 0x64 };
+    file->Cursor().SetHeader(header);
+    for (int i = 0; i < frames; ++i)
+        file->AddFrame(file->Cursor());
+    return file;
+}
+
+// "%d:%d:%d(fr=%d)" with the whole seconds of `samples` 44.1 kHz samples and frame n.
+QString TimeText(long long samples, int n)
+{
+    const long long s = samples / 44100;
+    return QStringLiteral("%1:%2:%3(fr=%4)").arg(s / 3600).arg(s / 60 % 60).arg(s % 60).arg(n);
+}
+
+// The start of frame n (1152 samples per frame at 44.1 kHz).
 QString Time(int n)
 {
-    const long long ms = 26LL * n;
-    return QStringLiteral("%1:%2:%3(fr=%4)")
-        .arg(ms / 3600000)
-        .arg(ms / 60000 % 60)
-        .arg(ms / 1000 % 60)
-        .arg(n);
+    return TimeText(1152LL * n, n);
+}
+
+// The end of frame n: where the next one starts.
+QString EndTime(int n)
+{
+    return TimeText(1152LL * (n + 1), n);
 }
 
 // Clicks a radio button or check box on its label, where a user's click lands.
@@ -63,9 +82,13 @@ private slots:
     void addDialogRefusesNonIntegers();
     void addDialogRequestApplied_data();
     void addDialogRequestApplied();
+    void addDialogRefusesOutOfRange_data();
+    void addDialogRefusesOutOfRange();
     void equalPartsThatDoNotFitKeepTheList();
 
     void editorRows();
+    void editorTimesOfAnHour_data();
+    void editorTimesOfAnHour();
     void editorDeletes();
     void editorClearAllStands();
     void editorWithoutFrames();
@@ -173,16 +196,15 @@ void TestCutPointDialogs::addDialogRequestApplied_data()
     QTest::newRow("1234 inserts 1230")
         << false << "1234" << false << std::vector<int> { 10, 500, 1230 };
     QTest::newRow("4 inserts 0") << false << "4" << false << std::vector<int> { 0, 10, 500 };
-    QTest::newRow("-7 truncates toward zero")
-        << false << "-7" << false << std::vector<int> { -5, 10, 500 };
-    QTest::newRow("beyond the file is kept")
-        << false << "99999" << false << std::vector<int> { 10, 500, 99995 };
+    QTest::newRow("last frame") << false << "1999" << false << std::vector<int> { 10, 500, 1995 };
     QTest::newRow("4 parts added")
-        << true << "4" << false << std::vector<int> { 10, 249, 499, 500, 749 };
+        << true << "4" << false << std::vector<int> { 10, 499, 500, 999, 1499 };
     QTest::newRow("4 parts after clearing")
-        << true << "4" << true << std::vector<int> { 249, 499, 749 };
-    QTest::newRow("0 parts after clearing") << true << "0" << true << std::vector<int> {};
-    QTest::newRow("-3 parts") << true << "-3" << false << std::vector<int> { 10, 500 };
+        << true << "4" << true << std::vector<int> { 499, 999, 1499 };
+    std::vector<int> everySecond;
+    for (int k = 1; k < 1000; ++k)
+        everySecond.push_back(2 * k - 1);
+    QTest::newRow("1000 parts of 2 frames") << true << "1000" << true << everySecond;
 }
 
 void TestCutPointDialogs::addDialogRequestApplied()
@@ -191,7 +213,7 @@ void TestCutPointDialogs::addDialogRequestApplied()
     QFETCH(QString, typed);
     QFETCH(bool, clear);
     QFETCH(std::vector<int>, expected);
-    auto file = OpenScanned(Fixture("mpeg1_44k_cbr128_stereo.mp3"));
+    auto file = Synthetic(2000);
     CAddCutPointDlg dialog(file.get());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -210,8 +232,65 @@ void TestCutPointDialogs::addDialogRequestApplied()
     CCutPointList list;
     list.Insert(10);
     list.Insert(500);
-    QVERIFY(dialog.Request().ApplyTo(list, 1000));
+    QVERIFY(dialog.Request().ApplyTo(list, file->Count()));
     QCOMPARE(list.Points(), expected);
+}
+
+void TestCutPointDialogs::addDialogRefusesOutOfRange_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<bool>("partsMode");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    const QString frameRange = QStringLiteral("帧号超出范围：请输入 0 至 766 之间的帧号。");
+    const QString partsRange = QStringLiteral("等份数超出范围：请输入 2 至 768 之间的等份数。");
+    QTest::newRow("frame 99999 of 767") << 767 << false << "99999" << frameRange;
+    QTest::newRow("frame 767 of 767") << 767 << false << "767" << frameRange;
+    QTest::newRow("frame -7") << 767 << false << "-7" << frameRange;
+    QTest::newRow("1000 parts of 768") << 768 << true << "1000" << partsRange;
+    QTest::newRow("769 parts of 768") << 768 << true << "769" << partsRange;
+    QTest::newRow("1 part") << 768 << true << "1" << partsRange;
+    QTest::newRow("0 parts") << 768 << true << "0" << partsRange;
+    QTest::newRow("-3 parts") << 768 << true << "-3" << partsRange;
+    QTest::newRow("one frame cannot be divided")
+        << 1 << true << "2" << QStringLiteral("文件只有 1 帧，无法平均分割。");
+}
+
+void TestCutPointDialogs::addDialogRefusesOutOfRange()
+{
+    QFETCH(int, frames);
+    QFETCH(bool, partsMode);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QObject scope;
+    auto file = Synthetic(frames);
+    CAddCutPointDlg dialog(file.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (partsMode)
+        ClickLabel(Control<QRadioButton>(&dialog, IDC_ADD_MODE_PARTS));
+    const int editId = partsMode ? IDC_ADD_PARTS : IDC_ADD_FRAME;
+    auto *edit = Control<QLineEdit>(&dialog, editId);
+    edit->setText(typed);
+
+    auto box = AnswerMessageBox(&scope, QMessageBox::Ok);
+    Control<QPushButton>(&dialog, IDOK)->click();
+    QVERIFY(box->shown);
+    QCOMPARE(box->title, QStringLiteral("错误"));
+    QCOMPARE(box->text, message);
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.focusWidget(), static_cast<QWidget *>(edit));
+
+    // The field of the other mode is not held to the range.
+    if (!partsMode) {
+        edit->setText(QStringLiteral("766"));
+        Control<QLineEdit>(&dialog, IDC_ADD_PARTS)->setText(QStringLiteral("99999"));
+        Control<QPushButton>(&dialog, IDOK)->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.Request().frame, 766);
+    }
 }
 
 void TestCutPointDialogs::equalPartsThatDoNotFitKeepTheList()
@@ -229,7 +308,6 @@ void TestCutPointDialogs::equalPartsThatDoNotFitKeepTheList()
 void TestCutPointDialogs::editorRows()
 {
     auto file = OpenScanned(Fixture("mpeg1_44k_cbr128_stereo.mp3"));
-    QCOMPARE(file->Frame(0)->MsPerFrame(), 26);
     CCutPointList list;
     list.Insert(100);
     list.Insert(200);
@@ -253,9 +331,54 @@ void TestCutPointDialogs::editorRows()
     QCOMPARE(table->rowCount(), 4);
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(table->item(i, 0)->text(), Time(rows[i].first));
-        QCOMPARE(table->item(i, 1)->text(), Time(rows[i].last));
+        QCOMPARE(table->item(i, 1)->text(), EndTime(rows[i].last));
         QCOMPARE(table->item(i, 2)->text(), QString::fromUtf8(rows[i].duration));
         QVERIFY(table->item(i, 2)->textAlignment() & Qt::AlignRight);
+    }
+}
+
+void TestCutPointDialogs::editorTimesOfAnHour_data()
+{
+    // 137813 frames of 1152 samples at 44.1 kHz last 3600.0065 s: the last row ends at 1:0:0, and
+    // a row lasts from the start of its first frame to the end of its last.
+    QTest::addColumn<std::vector<int>>("points");
+    QTest::addColumn<QStringList>("to");
+    QTest::addColumn<QStringList>("durations");
+    QTest::newRow("no points") << std::vector<int> {}
+                               << QStringList { "1:0:0(fr=137812)" } << QStringList { "3600(秒)" };
+    QTest::newRow("cut at 30 minutes")
+        << std::vector<int> { 68906 }
+        << QStringList { "0:30:0(fr=68906)", "1:0:0(fr=137812)" }
+        << QStringList { "1800(秒)", "1799(秒)" };
+    QTest::newRow("one frame at the end")
+        << std::vector<int> { 137811 }
+        << QStringList { "0:59:59(fr=137811)", "1:0:0(fr=137812)" }
+        << QStringList { "3599(秒)", "0(秒)" };
+}
+
+void TestCutPointDialogs::editorTimesOfAnHour()
+{
+    QFETCH(std::vector<int>, points);
+    QFETCH(QStringList, to);
+    QFETCH(QStringList, durations);
+    auto file = Synthetic(137813);
+    CCutPointList list;
+    for (int p : points)
+        list.Insert(p);
+    CPointEditorDlg dialog(file.get(), &list, file->Count());
+    QTableWidget *table = Control<QTableWidget>(&dialog, IDC_EDITOR_LIST);
+    QCOMPARE(table->rowCount(), int(to.size()));
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("0:0:0(fr=0)"));
+    for (int i = 0; i < table->rowCount(); ++i) {
+        QCOMPARE(table->item(i, 1)->text(), to.at(i));
+        QCOMPARE(table->item(i, 2)->text(), durations.at(i));
+    }
+    // With QUORVEL_SCREENSHOTS=<folder> the editor with a cut point is saved there.
+    const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+    if (!shots.isEmpty() && points.size() == 1 && points.front() == 68906) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.grab().save(shots + QStringLiteral("/dialogs-point-editor.png"));
     }
 }
 
@@ -290,9 +413,9 @@ void TestCutPointDialogs::editorDeletes()
     deleteButton->click();
     QCOMPARE(list.Points(), std::vector<int> { 100 });
     QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(table->item(0, 1)->text(), Time(100));
+    QCOMPARE(table->item(0, 1)->text(), EndTime(100));
     QCOMPARE(table->item(1, 0)->text(), Time(101));
-    QCOMPARE(table->item(1, 1)->text(), Time(999));
+    QCOMPARE(table->item(1, 1)->text(), EndTime(999));
 }
 
 void TestCutPointDialogs::editorClearAllStands()
@@ -308,7 +431,7 @@ void TestCutPointDialogs::editorClearAllStands()
         QTableWidget *table = Control<QTableWidget>(&dialog, IDC_EDITOR_LIST);
         QCOMPARE(table->rowCount(), 1);
         QCOMPARE(table->item(0, 0)->text(), Time(0));
-        QCOMPARE(table->item(0, 1)->text(), Time(999));
+        QCOMPARE(table->item(0, 1)->text(), EndTime(999));
         dialog.reject(); // closing does not undo
     }
     QVERIFY(list.IsEmpty());

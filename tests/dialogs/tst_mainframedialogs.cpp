@@ -81,19 +81,30 @@ int TestMainFrameDialogs::CountPixels(const QImage &image, const QColor &color)
 void TestMainFrameDialogs::addCutPointRoundsTheFrame()
 {
     QObject scope;
+    const int count = m_frame->CurrentFile()->Count();
+    QVERIFY(count > 40);
     m_frame->WavePanel()->InsertCutPoint(40);
     auto done = WhenModal<CAddCutPointDlg>(&scope, [](CAddCutPointDlg *dialog) {
         auto *edit = Control<QLineEdit>(dialog, IDC_ADD_FRAME);
-        edit->setText(QStringLiteral("1234"));
+        edit->setText(QStringLiteral("34"));
         Control<QPushButton>(dialog, IDOK)->click();
     });
     m_frame->Action(ID_ADD_CUTPOINTS)->trigger();
     QVERIFY(*done);
-    QCOMPARE(m_frame->WavePanel()->CutPoints().Points(), (std::vector<int> { 40, 1230 }));
+    QCOMPARE(m_frame->WavePanel()->CutPoints().Points(), (std::vector<int> { 30, 40 }));
 
-    // Cancel adds nothing.
-    WhenModal<CAddCutPointDlg>(&scope, [](CAddCutPointDlg *dialog) { dialog->reject(); });
+    // A frame past the end of the open file is refused with its range; cancel then adds nothing.
+    std::shared_ptr<MessageRecord> box;
+    WhenModal<CAddCutPointDlg>(&scope, [&](CAddCutPointDlg *dialog) {
+        Control<QLineEdit>(dialog, IDC_ADD_FRAME)->setText(QString::number(count));
+        box = AnswerMessageBox(&scope, QMessageBox::Ok);
+        Control<QPushButton>(dialog, IDOK)->click();
+        dialog->reject();
+    });
     m_frame->Action(ID_ADD_CUTPOINTS)->trigger();
+    QVERIFY(box && box->shown);
+    QCOMPARE(box->text, CAddCutPointDlg::FrameRangeMessage(count));
+    QVERIFY(box->text.contains(QStringLiteral("0 至 %1").arg(count - 1)));
     QCOMPARE(m_frame->WavePanel()->CutPoints().Count(), 2);
 }
 

@@ -44,7 +44,7 @@ void TestMp3InfoDialog::rows_data()
     QTest::addColumn<Rows>("tag"); // rows from 8 on
 
     const Rows cbr128
-        = { { "采样率：", "44100 MHz" }, { "比特率：", "128000 BPS" }, { "声道：", "2" } };
+        = { { "采样率：", "44100 Hz" }, { "比特率：", "128000 bps" }, { "声道：", "2" } };
     // The fixture's tag has a GBK title and artist, and an ID3v1.1 track number in the comment.
     QTest::newRow("GBK tag") << "id3v1_gbk_mpeg1_44k.mp3" << QByteArray() << cbr128
                              << Rows { { "标题：", "测试标题" },
@@ -55,8 +55,8 @@ void TestMp3InfoDialog::rows_data()
     QTest::newRow("no tag") << "mpeg1_44k_cbr128_stereo.mp3" << QByteArray() << cbr128
                             << Rows { { "ID3 标签没找到！", "" } };
     QTest::newRow("mono MPEG-2") << "mpeg2_22k_cbr64_mono.mp3" << QByteArray()
-                                 << Rows { { "采样率：", "22050 MHz" },
-                                           { "比特率：", "64000 BPS" },
+                                 << Rows { { "采样率：", "22050 Hz" },
+                                           { "比特率：", "64000 bps" },
                                            { "声道：", "1" } }
                                  << Rows { { "ID3 标签没找到！", "" } };
     // Without frames the format rows stay empty instead of describing a frame that is not there.
@@ -104,6 +104,10 @@ void TestMp3InfoDialog::rows()
     QCOMPARE(ListRows(dialog), expected);
     if (!source.isEmpty())
         QVERIFY(file.Count() > 0);
+    // With QUORVEL_SCREENSHOTS=<folder> the tagged file's dialog is saved there.
+    const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+    if (!shots.isEmpty() && QByteArray(QTest::currentDataTag()) == "GBK tag")
+        dialog.grab().save(shots + QStringLiteral("/dialogs-mp3-info.png"));
 }
 
 QTEST_MAIN(TestMp3InfoDialog)

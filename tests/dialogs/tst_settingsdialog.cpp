@@ -40,6 +40,7 @@ private slots:
     void radioClickRevertsTypedFolder_data();
     void radioClickRevertsTypedFolder();
     void browsePicksFolder();
+    void browseDefaultsToFolderDialog();
 
     void commitFolder_data();
     void commitFolder();
@@ -215,27 +216,54 @@ void TestSettingsDialog::radioClickRevertsTypedFolder()
 
 void TestSettingsDialog::browsePicksFolder()
 {
-    QObject scope;
     const QString picked = m_dir->filePath(QStringLiteral("picked"));
-    QVERIFY(QDir().mkpath(picked));
     CSettingsDlg dialog(*m_store);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-    auto chosen = WhenModal<QFileDialog>(&scope, [&](QFileDialog *chooser) {
-        chooser->setDirectory(picked);
-        chooser->selectFile(picked);
-        static_cast<QDialog *>(chooser)->accept();
+    // The chooser answers at once, so the test does not depend on a file dialog's model.
+    QStringList startedAt;
+    QWidget *owner = nullptr;
+    QString answer = picked;
+    dialog.GeneralPage()->SetFolderChooser([&](QWidget *parent, const QString &start) {
+        startedAt << start;
+        owner = parent;
+        return answer;
     });
     QTest::mouseClick(Control<QPushButton>(&dialog, IDC_SET_BROWSE), Qt::LeftButton);
-    QVERIFY(*chosen);
+    QCOMPARE(startedAt, QStringList { m_dir->path() });
+    QCOMPARE(owner, static_cast<QWidget *>(dialog.GeneralPage()));
     QCOMPARE(Control<QLineEdit>(&dialog, IDC_SET_FOLDER)->text(), picked);
     QCOMPARE(dialog.GeneralPage()->Values().folder, picked);
 
-    // A cancelled chooser changes nothing.
-    WhenModal<QFileDialog>(&scope, [](QFileDialog *chooser) { chooser->reject(); });
+    // A cancelled chooser changes nothing; the next one starts at the picked folder.
+    answer.clear();
     QTest::mouseClick(Control<QPushButton>(&dialog, IDC_SET_BROWSE), Qt::LeftButton);
+    QCOMPARE(startedAt, (QStringList { m_dir->path(), picked }));
     QCOMPARE(Control<QLineEdit>(&dialog, IDC_SET_FOLDER)->text(), picked);
+    QCOMPARE(dialog.GeneralPage()->Values().folder, picked);
+}
+
+void TestSettingsDialog::browseDefaultsToFolderDialog()
+{
+    // Without an injected chooser the button opens Qt's folder dialog at the current folder.
+    // Rejecting it needs no loaded directory model.
+    QObject scope;
+    CSettingsDlg dialog(*m_store);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QString shownDirectory;
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    auto seen = WhenModal<QFileDialog>(&scope, [&](QFileDialog *chooser) {
+        shownDirectory = chooser->directory().absolutePath();
+        mode = chooser->fileMode();
+        chooser->reject();
+    });
+    QTest::mouseClick(Control<QPushButton>(&dialog, IDC_SET_BROWSE), Qt::LeftButton);
+    QVERIFY(*seen);
+    QCOMPARE(shownDirectory, QDir(m_dir->path()).absolutePath());
+    QCOMPARE(mode, QFileDialog::Directory);
+    QCOMPARE(Control<QLineEdit>(&dialog, IDC_SET_FOLDER)->text(), m_dir->path());
 }
 
 void TestSettingsDialog::commitFolder_data()

@@ -13,9 +13,13 @@
 #include "CSplitterApp.h"
 #include "CToolBarEx.h"
 #include "CWavePanel.h"
+#include "CWorkspaceView.h"
+#include "CMP3InfoPanel.h"
 #include "resource.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QDir>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -30,6 +34,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -37,6 +42,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <functional>
 #include <memory>
 
@@ -55,14 +62,21 @@ const int kAlwaysEnabled[] = { ID_FILE_OPEN_MP3, ID_MERGE,      ID_SETTINGS,    
                                ID_VISIT_WEBSITE };
 
 // Runs `answer` on the next modal window of type T once it is shown (polled from a timer, so
-// that it also works while the code under test sits in exec()).
+// that it also works while the code under test sits in exec()). A poll that finds none within
+// 20 s ends, so that it cannot answer a window of a later test.
 template<typename T>
 void AnswerNext(std::function<void(T *)> answer)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer, tries] {
         auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (++*tries > 2000) {
+            timer->stop();
+            timer->deleteLater();
+            return;
+        }
         if (!w || !w->isVisible())
             return;
         timer->stop();
@@ -170,6 +184,30 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     }
 
+    // Opens the waveform panel's context menu and returns whether "插入标记" and "播放" are
+    // enabled, then closes it.
+    QList<bool> ContextMenuStates()
+    {
+        QList<bool> states;
+        QObject scope;
+        auto *poll = new QTimer(&scope);
+        connect(poll, &QTimer::timeout, poll, [poll, &states] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            poll->stop();
+            for (int id : { ID_SET_CUTPOINT, ID_PLAY })
+                states << menu->findChild<QAction *>(QString::number(id))->isEnabled();
+            menu->close();
+        });
+        poll->start(5);
+        QWidget *viewport = m_frame->WavePanel()->viewport();
+        const QPoint at = viewport->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &event);
+        return states;
+    }
+
     // Opens `path` and waits until the loading task has handed the file over.
     void OpenAndWait(const QString &path)
     {
@@ -212,6 +250,12 @@ private slots:
         QCOMPARE(m_frame->Action(ID_PLAY_OR_STOP)->shortcut(), QKeySequence(Qt::Key_Space));
         QCOMPARE(m_frame->Action(ID_MP3_INFO)->statusTip(), QStringLiteral("显示 MP3 文件信息"));
         QCOMPARE(m_frame->Action(ID_VIEW_STATUS_BAR)->statusTip(), QStringLiteral("显示或隐藏这状态栏 "));
+        // The Help menu names the program.
+        QStringList helpItems;
+        for (QAction *a : popups.at(3)->menu()->actions())
+            helpItems << a->text();
+        QCOMPARE(helpItems,
+                 QStringList({ "帮助主题(&H)", "", "关于 Quorvel(&A)...", "访问我们的网站(&V) ..." }));
 
         // Every command of the table is an action found by its number, in a menu or as a key.
         for (const CommandInfo &info : CCommandTable::Commands()) {
@@ -473,40 +517,109 @@ private slots:
         QCOMPARE(task.File()->Count(), 0);
     }
 
-    void fileWithoutFramesIsSafe_data()
+    // A file without frames, a folder, a missing or unreadable file: refused with a message that
+    // says why, and the window stays exactly as it was, with or without a file open before.
+    void refusedFileChangesNothing_data()
     {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("text") << QByteArray("this is not an mp3 file\n").repeated(50);
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("withFile");
+        for (bool withFile : { false, true }) {
+            for (const char *kind : { "empty", "text", "folder", "missing", "pipe", "unreadable" }) {
+                const QString name = QStringLiteral("%1, %2")
+                        .arg(QLatin1String(kind), withFile ? "file open" : "no file");
+                QTest::newRow(qPrintable(name)) << QString::fromLatin1(kind) << withFile;
+            }
+        }
     }
 
-    void fileWithoutFramesIsSafe()
+    void refusedFileChangesNothing()
     {
-        QFETCH(QByteArray, bytes);
-        const QString path = m_dir->filePath("nothing.mp3");
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        f.close();
+        QFETCH(QString, kind);
+        QFETCH(bool, withFile);
+        const QString path = m_dir->filePath(QStringLiteral("refused.mp3"));
+        const QString name = QDir::toNativeSeparators(path);
+        QString message = QStringLiteral("文件中没有找到 MP3 音频帧：\n") + name;
+        if (kind == "folder") {
+            QVERIFY(QDir().mkpath(path));
+            message = QStringLiteral("无法打开文件：\n%1\n原因：这是一个文件夹，不是文件").arg(name);
+        } else if (kind == "pipe") {
+            // A pipe without a writer: refused at once instead of waiting for one.
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            message = QStringLiteral("无法打开文件：\n%1\n原因：不是普通文件（例如命名管道或设备）")
+                              .arg(name);
+        } else if (kind == "missing") {
+            message = QStringLiteral("无法打开文件：\n%1\n原因：文件或文件夹不存在").arg(name);
+        } else {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (kind != "empty")
+                f.write(QByteArray("this is not an mp3 file\n").repeated(50));
+            f.close();
+            if (kind == "unreadable") {
+                QVERIFY(f.setPermissions(QFileDevice::WriteOwner));
+                if (f.open(QIODevice::ReadOnly)) {
+                    // The text such a refusal would show; the refusal itself needs another user.
+                    QCOMPARE(CMainFrame::RefusalText(path, EACCES),
+                             QStringLiteral("无法打开文件：\n%1\n原因：没有访问权限").arg(name));
+                    QSKIP("this user reads files without read permission");
+                }
+                message = QStringLiteral("无法打开文件：\n%1\n原因：没有访问权限").arg(name);
+            }
+        }
+
+        CWavePanel *panel = m_frame->WavePanel();
+        if (withFile) {
+            OpenAndWait(kFixture);
+            panel->SetCursorFrame(20);
+            QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
+            panel->ScrollToFrame(10);
+            panel->RepaintNow();
+        }
+        const QString title = m_frame->windowTitle();
+        CMp3File *file = m_frame->CurrentFile();
+        const std::vector<int> points = panel->CutPoints().Points();
+        const int cursor = panel->CursorFrame();
+        const int scroll = panel->ScrollPosition();
+        const QStringList recent = m_frame->Settings()->RecentFiles();
+        const QStringList recentMenu = RecentTexts(m_frame.get());
+        const QString info = m_frame->View()->InfoPanel()->Text();
+        const QList<bool> menuStates = ContextMenuStates();
+        QCOMPARE(menuStates.size(), 2);
+        QCOMPARE(menuStates.at(0), withFile);
 
         BoxSeen box;
         AnswerBox(&box);
         OpenAndWait(path);
         QTRY_COMPARE(box.count, 1);
         QCOMPARE(box.caption, QStringLiteral("错误"));
-        QVERIFY(box.text.startsWith(QStringLiteral("文件中没有找到 MP3 音频帧")));
-        QVERIFY(m_frame->CurrentFile());
-        QCOMPARE(m_frame->CurrentFile()->Count(), 0);
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.icon, QMessageBox::Critical);
+
+        QCOMPARE(m_frame->windowTitle(), title);
+        QCOMPARE(m_frame->CurrentFile(), file);
+        QCOMPARE(panel->File(), file);
+        QCOMPARE(panel->CutPoints().Points(), points);
+        QCOMPARE(panel->CursorFrame(), cursor);
+        QCOMPARE(panel->ScrollPosition(), scroll);
+        QCOMPARE(m_frame->Settings()->RecentFiles(), recent);
+        QCOMPARE(RecentTexts(m_frame.get()), recentMenu);
+        panel->RepaintNow();
+        QCOMPARE(m_frame->View()->InfoPanel()->Text(), info);
+        QCOMPARE(ContextMenuStates(), menuStates);
         QVERIFY(m_frame->isEnabled());
-        // Nothing that works on frames can run on it; the panels paint an empty view.
         for (int id : kNeedsFile)
-            QVERIFY(!m_frame->Action(id)->isEnabled());
-        m_frame->WavePanel()->RepaintNow();
-        m_frame->grab();
-        // A real file opens afterwards as usual.
-        OpenAndWait(kFixture);
-        QVERIFY(m_frame->CurrentFile()->Count() > 0);
+            QCOMPARE(m_frame->Action(id)->isEnabled(), withFile);
+
+        // The file open before stays usable; a real file opens afterwards as usual.
+        if (withFile) {
+            QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
+            QCOMPARE(panel->CutPoints().Count(), 2);
+        }
+        OpenAndWait(kFixture2);
+        QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
+        QVERIFY(panel->CutPoints().IsEmpty());
         QVERIFY(m_frame->Action(ID_SET_CUTPOINT)->isEnabled());
+        QCOMPARE(m_frame->Settings()->RecentFiles().last(), kFixture2);
     }
 
     void openingAnotherFileDropsFileAndCutPoints()
@@ -517,14 +630,47 @@ private slots:
         QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
         QCOMPARE(panel->CutPoints().Points(), std::vector<int>({ 20 }));
 
-        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
-        m_frame->OpenMp3File(kFixture2);
-        // Gone before the new file arrives.
+        OpenAndWait(kFixture2);
+        QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
+        QCOMPARE(panel->File(), m_frame->CurrentFile());
         QVERIFY(panel->CutPoints().IsEmpty());
         QCOMPARE(panel->CursorFrame(), 0);
-        QVERIFY(loaded.wait(20000));
-        QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
-        QVERIFY(panel->CutPoints().IsEmpty());
+        QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture2);
+    }
+
+    // Each opened file starts at frame 0 with the scroll thumb at the left, whatever the file
+    // before was scrolled to.
+    void openingStartsAtFrameZero()
+    {
+        QFile in(kFixture);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        const QString longPath = m_dir->filePath(QStringLiteral("long.mp3"));
+        QFile out(longPath);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 150; ++i)
+            out.write(bytes);
+        out.close();
+
+        OpenAndWait(longPath);
+        CWavePanel *panel = m_frame->WavePanel();
+        QScrollBar *bar = panel->horizontalScrollBar();
+        panel->SetScrollPosition(bar->maximum());
+        panel->SetCursorFrame(m_frame->CurrentFile()->Count() - 1);
+        panel->RepaintNow();
+        QVERIFY(panel->DrawnFirstFrame() > 1000);
+
+        OpenAndWait(kFixture);
+        panel->RepaintNow();
+        QCOMPARE(bar->value(), bar->minimum());
+        QCOMPARE(panel->FirstVisibleFrame(), 0);
+        QCOMPARE(panel->DrawnFirstFrame(), 0);
+
+        OpenAndWait(longPath);
+        panel->RepaintNow();
+        QCOMPARE(bar->value(), bar->minimum());
+        QCOMPARE(panel->DrawnFirstFrame(), 0);
+        QCOMPARE(panel->CursorFrame(), 0);
     }
 
     void setCutPointUsesTheCursor()

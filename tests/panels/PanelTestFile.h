@@ -12,12 +12,14 @@
 
 namespace PanelTestFile {
 
-// `frames` MPEG-1 Layer III frames (128 kbit/s, 44.1 kHz, 26 ms each) whose levels are
-// level(i); nothing is read from disk.
-inline std::unique_ptr<CMp3File> Synthetic(int frames, const std::function<int(int)> &level)
+// `frames` MPEG-1 Layer III frames (128 kbit/s, 1152 samples at 44.1 kHz, or at 48 or 32 kHz
+// when asked) whose levels are level(i); nothing is read from disk.
+inline std::unique_ptr<CMp3File> Synthetic(
+    int frames, const std::function<int(int)> &level, int sampleRate = 44100)
 {
     auto file = std::make_unique<CMp3File>("/nonexistent/panels-synthetic.mp3");
-    const uint8_t header[4] = { 0xFF, 0xFB, 0x90, 0x64 };
+    const uint8_t rateBits = sampleRate == 48000 ? 0x04 : sampleRate == 32000 ? 0x08 : 0x00;
+    const uint8_t header[4] = { 0xFF, 0xFB, uint8_t(0x90 | rateBits), 0x64 };
     file->Cursor().SetHeader(header);
     for (int i = 0; i < frames; ++i)
         file->AddFrame(file->Cursor());

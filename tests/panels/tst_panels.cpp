@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,19 +62,36 @@ int RowsWithColor(const QImage &image, int x, const QColor &color)
     return n;
 }
 
+// Runs `act` once on the first shown widget that `find` returns, polled from a timer so that it
+// also runs while the code under test sits in exec(). The poll ends with `scope`.
+template <typename T>
+void OnceShown(QObject *scope, std::function<T *()> find, std::function<void(T *)> act)
+{
+    auto *timer = new QTimer(scope);
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+        T *widget = find();
+        if (!widget || !widget->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(widget);
+    });
+    timer->start(5);
+}
+
 // Opens the context menu at x, hands the shown menu to `act`, and returns after it closed.
 void RightClick(Rig &rig, int x, const std::function<void(QMenu *)> &act)
 {
+    QObject scope;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        seen = true;
-        act(menu);
-        if (menu->isVisible())
-            menu->close();
-    });
+    OnceShown<QMenu>(
+        &scope, [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
+        [&](QMenu *menu) {
+            seen = true;
+            act(menu);
+            if (menu->isVisible())
+                menu->close();
+        });
     QContextMenuEvent event(
         QContextMenuEvent::Mouse, rig.at(x), rig.wave()->viewport()->mapToGlobal(rig.at(x)));
     QCoreApplication::sendEvent(rig.wave()->viewport(), &event);
@@ -105,6 +123,10 @@ private Q_SLOTS:
     void paintsWaveform();
     void cutPointsAndCursorOverCachedLayer();
     void figuresReachInfoPanel();
+    void timesOfAnHour();
+    void newFileStartsAtFrameZero();
+    void rulerLabelsApart_data();
+    void rulerLabelsApart();
     void click_data();
     void click();
     void dragMovesPointAndSortsOnRelease();
@@ -278,13 +300,149 @@ void TestPanels::figuresReachInfoPanel()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
     rig.wave()->SetCursorFrame(125);
     rig.waveImage();
+    // A file shorter than the panel: the stretch ends where the file ends.
     QCOMPARE(rig.info()->Text(),
-        QStringLiteral("帧数：300；开始：0:0:0(fr=0)\n结束：0:0:52(fr=2000)\n选定：0:0:3(fr=125)"));
+        QStringLiteral("帧数：300；开始：0:0:0(fr=0)\n结束：0:0:7(fr=299)\n选定：0:0:3(fr=125)"));
     // Closing the file keeps the last figures on show.
     rig.view.SetFile(nullptr);
     rig.waveImage();
     QVERIFY(rig.info()->Text().startsWith(QStringLiteral("帧数：300")));
     QVERIFY(!rig.wave()->horizontalScrollBar()->isVisible());
+}
+
+void TestPanels::timesOfAnHour()
+{
+    // 137813 frames of 1152 samples at 44.1 kHz last 3600.0065 s: the end reads 1:0:0.
+    auto file = PanelTestFile::Synthetic(137813, [](int) { return 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    QCOMPARE(rig.info()->Text(),
+        QStringLiteral("帧数：137813；开始：0:0:0(fr=0)\n结束：0:1:44(fr=4000)\n选定：0:0:0(fr=0)"));
+    rig.wave()->ScrollToFrame(68900);
+    rig.wave()->SetCursorFrame(68906);
+    rig.waveImage();
+    QCOMPARE(rig.info()->Text(),
+        QStringLiteral("帧数：137813；开始：0:29:59(fr=68900)\n结束：0:31:44(fr=72900)\n"
+                       "选定：0:29:59(fr=68906)"));
+    rig.wave()->ScrollToFrame(file->Count());
+    rig.waveImage();
+    QVERIFY2(rig.info()->Text().contains(QStringLiteral("\n结束：1:0:0(fr=137812)\n")),
+        qPrintable(rig.info()->Text()));
+    rig.view.SetFile(nullptr);
+}
+
+void TestPanels::newFileStartsAtFrameZero()
+{
+    auto longFile = PanelTestFile::Synthetic(20000, [](int) { return 0; });
+    auto shortFile = PanelTestFile::Synthetic(1500, [](int) { return 0; });
+    Rig rig(m_settings.get(), 400);
+    rig.view.SetFile(longFile.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    QScrollBar *bar = rig.wave()->horizontalScrollBar();
+    rig.wave()->ScrollToFrame(longFile->Count());
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(rig.wave()->DrawnFirstFrame() > 15000);
+
+    // The shorter file: thumb at the left, frame 0 in the first column.
+    rig.view.SetFile(nullptr);
+    rig.view.SetFile(shortFile.get());
+    rig.waveImage();
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(rig.wave()->ScrollPosition(), 0);
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 0);
+    rig.wave()->ScrollToFrame(shortFile->Count());
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // The long file again, without closing the short one first.
+    rig.view.SetFile(longFile.get());
+    rig.waveImage();
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 0);
+    QCOMPARE(rig.wave()->FirstVisibleFrame(), 0);
+    rig.view.SetFile(nullptr);
+}
+
+void TestPanels::rulerLabelsApart_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("sampleRate");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("family"); // of the panel font; "" = the view's own
+    QTest::addColumn<bool>("everyMark"); // short times: every labelled mark keeps its label
+    QTest::newRow("10 minutes, 44.1 kHz") << 22970 << 44100 << 800 << "" << true;
+    const struct {
+        const char *name;
+        int frames;
+        int rate;
+        int width;
+    } longFiles[] = {
+        { "1 hour, 44.1 kHz", 137813, 44100, 800 },
+        { "1 hour, 48 kHz", 150000, 48000, 800 },
+        { "1 hour, 48 kHz, wide", 150000, 48000, 1920 },
+        { "3 hours, 44.1 kHz", 413438, 44100, 1000 },
+        { "2 hours, 32 kHz", 200000, 32000, 800 },
+    };
+    // A wide face, as on desktops whose sans-serif face is wider than the test machine's.
+    for (const char *family : { "", "DejaVu Sans Mono" }) {
+        for (const auto &f : longFiles) {
+            const QString name = *family ? QStringLiteral("%1, %2").arg(f.name, family)
+                                         : QString::fromLatin1(f.name);
+            QTest::newRow(qPrintable(name))
+                << f.frames << f.rate << f.width << QString::fromLatin1(family) << false;
+        }
+    }
+}
+
+void TestPanels::rulerLabelsApart()
+{
+    QFETCH(int, frames);
+    QFETCH(int, sampleRate);
+    QFETCH(int, width);
+    QFETCH(QString, family);
+    QFETCH(bool, everyMark);
+    auto file = PanelTestFile::Synthetic(frames, [](int) { return 0; }, sampleRate);
+    Rig rig(m_settings.get(), width);
+    if (!family.isEmpty()) {
+        QFont font(family);
+        font.setPixelSize(12);
+        rig.view.SetPanelFont(font);
+    }
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    // Start, a few places inside (not on a labelled mark) and the end of the file.
+    for (int frame : { 0, frames / 3 + 100, frames / 2 + 300, frames - 1 }) {
+        rig.wave()->ScrollToFrame(frame);
+        rig.waveImage();
+        const std::vector<QRect> &rects = rig.wave()->RulerLabelRects();
+        const QString where = QStringLiteral("at frame %1").arg(frame);
+        QVERIFY2(!rects.empty(), qPrintable(where));
+        // Labels never overlap (and keep a gap); each stays inside the ruler.
+        for (size_t i = 0; i < rects.size(); ++i) {
+            QVERIFY2(rects[i].top() >= 0 && rects[i].bottom() < CWaveGeometry::kTitleHeight,
+                qPrintable(where));
+            if (i > 0) {
+                QVERIFY2(!rects[i].intersects(rects[i - 1]), qPrintable(where));
+                QVERIFY2(rects[i].left() > rects[i - 1].right() + 1, qPrintable(where));
+            }
+        }
+        // With QUORVEL_SCREENSHOTS=<folder> one wide-face ruler is saved there.
+        const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+        if (!shots.isEmpty() && frame == frames - 1
+            && QByteArray(QTest::currentDataTag()) == "1 hour, 48 kHz, DejaVu Sans Mono")
+            rig.view.grab().save(shots + QStringLiteral("/panels-ruler-hour.png"));
+        // Enough labels stay to read the ruler: one at least every 300 px.
+        QVERIFY2(int(rects.size()) >= width / 300, qPrintable(where));
+        if (everyMark) {
+            const int first = rig.wave()->DrawnFirstFrame();
+            const int last = rig.wave()->DrawnLastFrame();
+            const int marks = last / CWaveGeometry::kLabelStep
+                - (first + CWaveGeometry::kLabelStep - 1) / CWaveGeometry::kLabelStep + 1;
+            QCOMPARE(int(rects.size()), marks);
+        }
+    }
+    rig.view.SetFile(nullptr);
 }
 
 void TestPanels::click_data()
@@ -375,12 +533,13 @@ void TestPanels::doubleClickInserts()
     for (int i = 0; rig.wave()->CutPoints().Count() < CCutPointList::kCapacity; ++i)
         rig.wave()->CutPoints().Insert(i);
     QString shown;
-    QTimer::singleShot(0, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+    QObject scope;
+    OnceShown<QMessageBox>(
+        &scope, [] { return qobject_cast<QMessageBox *>(QApplication::activeModalWidget()); },
+        [&](QMessageBox *box) {
             shown = box->windowTitle() + "|" + box->text();
             box->accept();
-        }
-    });
+        });
     QTest::mouseDClick(vp, Qt::LeftButton, {}, rig.at(10));
     QCOMPARE(shown, QStringLiteral("错误|") + CCutPointList::FullMessage());
     QCOMPARE(rig.wave()->CutPoints().Count(), CCutPointList::kCapacity);

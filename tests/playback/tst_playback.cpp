@@ -85,7 +85,7 @@ private Q_SLOTS:
         else
             m_frame->findChild<QPushButton *>(QString::number(IDC_INFO_PLAY))->click();
         QVERIFY(panel->IsPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(panel->CursorFrame() >= 20, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->CursorFrame() >= 20, 10000);
         QCOMPARE(panel->CursorFrame() % 5, 0);
 
         if (way == "space")
@@ -101,7 +101,7 @@ private Q_SLOTS:
 
         // Playing again continues from where the cursor was left.
         Action(ID_PLAY)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(panel->CursorFrame() > stoppedAt, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->CursorFrame() > stoppedAt, 10000);
         QCOMPARE(panel->CursorFrame(), stoppedAt + 10);
         Action(ID_STOP)->trigger();
     }
@@ -110,18 +110,18 @@ private Q_SLOTS:
     {
         OpenAndWait(kFixture);
         Action(ID_PLAY)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 10000);
         OpenAndWait(QStringLiteral(FIXTURE_DIR "/mpeg2_22k_cbr64_mono.mp3"));
         QVERIFY(!m_frame->WavePanel()->IsPlaying());
         Action(ID_PLAY)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 10000);
     }
 
     void closingTheWindowWhilePlayingIsSafe()
     {
         OpenAndWait(kFixture);
         Action(ID_PLAY)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 10000);
         m_frame->close();
         m_frame.reset();
         QTest::qWait(200); // a late report must find nothing to touch

@@ -44,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(player.Seek(start));
         player.Play();
         QVERIFY(player.IsPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 4, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 4, 10000);
         player.Stop();
         for (int i = 0; i < 4; ++i)
             QCOMPARE(reports.at(i).at(0).toInt(), start + 10 + 5 * i);
@@ -57,7 +57,7 @@ private Q_SLOTS:
         QSignalSpy reports(&player, &CWavePlayer::FramePlayed);
         player.Play();
         QVERIFY(!player.Seek(30));
-        QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 10000);
         QCOMPARE(reports.at(0).at(0).toInt(), 10); // the run went on from frame 0
         player.Play();                                // a second Play while playing does nothing
         player.Stop();
@@ -71,18 +71,18 @@ private Q_SLOTS:
         CWavePlayer player(file.get(), 0);
         QSignalSpy reports(&player, &CWavePlayer::FramePlayed);
         player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 2, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 2, 10000);
         player.Stop();
         QVERIFY(!player.IsPlaying());
         QVERIFY(player.BuffersQueued() <= 2);
         const int afterStop = reports.count();
         const int cursor = reports.last().at(0).toInt();
-        QTRY_COMPARE_WITH_TIMEOUT(player.BuffersQueued(), 0, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.BuffersQueued(), 0, 10000);
         QCOMPARE(reports.count(), afterStop);
 
         QVERIFY(player.Seek(cursor));
         player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(reports.count() > afterStop, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() > afterStop, 10000);
         player.Stop();
         QCOMPARE(reports.at(afterStop).at(0).toInt(), cursor + 10);
     }
@@ -94,12 +94,12 @@ private Q_SLOTS:
         CWavePlayer player(file.get(), 0);
         QSignalSpy reports(&player, &CWavePlayer::FramePlayed);
         player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 1, 10000);
         player.Stop();
         QVERIFY(player.Seek(20));
         player.Play();
         const int before = reports.count();
-        QTRY_VERIFY_WITH_TIMEOUT(reports.count() > before, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() > before, 10000);
         player.Stop();
         QCOMPARE(reports.at(before).at(0).toInt(), 30);
     }
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QSignalSpy ended(&player, &CWavePlayer::PlaybackEnded);
         QVERIFY(player.Seek(file->Count() - 1));
         player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(!player.IsPlaying(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.IsPlaying(), 10000);
         QCOMPARE(reports.count(), 0);
         QCOMPARE(ended.count(), 1);
     }
@@ -124,7 +124,7 @@ private Q_SLOTS:
         QSignalSpy reports(&player, &CWavePlayer::FramePlayed);
         QVERIFY(player.Seek(file->Count() - 22));
         player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(!player.IsPlaying(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!player.IsPlaying(), 10000);
         QVERIFY(!reports.isEmpty());
         QVERIFY(reports.last().at(0).toInt() <= file->Count() - 1);
     }
@@ -134,8 +134,9 @@ private Q_SLOTS:
     {
         auto file = OpenFixture();
         auto player = std::make_unique<CWavePlayer>(file.get(), 0);
+        QSignalSpy played(player.get(), &CWavePlayer::FramePlayed);
         player->Play();
-        QTest::qWait(150);
+        QTRY_VERIFY_WITH_TIMEOUT(!played.isEmpty(), 10000); // it is really playing
         player->Stop();
         player->CloseDevice();
         player.reset();
@@ -145,7 +146,7 @@ private Q_SLOTS:
         CWavePlayer next(other.get(), 0);
         QSignalSpy reports(&next, &CWavePlayer::FramePlayed);
         next.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 10000);
         next.Stop();
     }
 

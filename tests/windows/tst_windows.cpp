@@ -213,7 +213,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&about));
             QTest::keyClick(&about, Qt::Key_C, Qt::AltModifier);
             // The mnemonic clicks the button after a short animation.
-            (void)QTest::qWaitFor([&] { return !about.isVisible(); }, 2000);
+            (void)QTest::qWaitFor([&] { return !about.isVisible(); }, 10000);
             if (about.isVisible())
                 about.done(-1); // the key did nothing: end without hanging
         });

@@ -1,0 +1,21 @@
+#pragma once
+// Time texts of frames as the main window, the information panel and the cut point editor show
+// them: "%d:%d:%d(fr=%d)" from exact sample counts of the file, either where a frame starts or
+// where it ends (where the next one starts), and the whole seconds a stretch of frames lasts.
+#include <QString>
+
+#include <cstdint>
+
+class CMp3File;
+
+class CFrameTimeText final {
+public:
+    // Start of frame n (CMp3File::FormatFrameTime); empty for a file without frames.
+    static QString Start(CMp3File *file, int n);
+    // End of frame n with its number: the time of frame n + 1, so that the last frame of a
+    // 60-minute file reads 1:0:0; empty for a file without frames.
+    static QString End(CMp3File *file, int n);
+    // Whole seconds (truncated) from the start of `first` to the end of `last`, both inclusive;
+    // 0 for a file without frames.
+    static int64_t Seconds(CMp3File *file, int first, int last);
+};
