@@ -31,6 +31,7 @@ CFileListView::CFileListView(const std::vector<std::pair<QString, int>> &columns
     header()->setSectionResizeMode(0, QHeaderView::Stretch);
     setTextElideMode(Qt::ElideMiddle);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
 }
 
