@@ -574,6 +574,10 @@ void TestBatchWindow::screenshots()
         QTest::qWait(50);
         QVERIFY(dlg.grab().save(QStringLiteral("%1/tamsor-page%2.png").arg(out).arg(i + 1)));
     }
+    // The window grown beyond its default size: the lists grow with it.
+    dlg.resize(dlg.size() + QSize(240, 120));
+    dlg.Tabs()->setCurrentIndex(1);
+    QVERIFY(dlg.grab().save(out + QStringLiteral("/tamsor-grown.png")));
     CWelcomeDlg welcome;
     welcome.show();
     QVERIFY(QTest::qWaitForWindowExposed(&welcome));
