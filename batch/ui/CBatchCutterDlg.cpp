@@ -90,8 +90,6 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     option(BatchTexts::OptionRememberFolders, &CBatchSettings::RememberFolders, &CBatchSettings::SetRememberFolders);
     option(BatchTexts::OptionReportDetails, &CBatchSettings::ReportDetails, &CBatchSettings::SetReportDetails);
     options->setMenu(menu);
-    for (QPushButton *b : findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
-        m_sideButtons.append({ b, b->geometry() });
 
     // Desktops here have no system menu to append to: the About item is the dialog's context
     // menu (a right click on the dialog's background).
@@ -131,13 +129,32 @@ void CBatchCutterDlg::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void CBatchCutterDlg::reject()
+{
+    if (CPageSink::Busy())
+        return;
+    QDialog::reject();
+}
+
 void CBatchCutterDlg::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    if (!m_anchorsSet) {
+        // Controls stand where the constructor put them until the first resize: the tabs grow,
+        // the buttons beside them keep to the lower right, controls below them keep to the bottom.
+        m_anchorsSet = true;
+        const QRect tabs = m_tabs->geometry();
+        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w == m_tabs)
+                m_anchors.Add(w, CResizeAnchors::GrowW | CResizeAnchors::GrowH);
+            else if (w->geometry().left() >= tabs.right())
+                m_anchors.Add(w, CResizeAnchors::MoveX | CResizeAnchors::MoveY);
+            else if (w->geometry().top() >= tabs.bottom())
+                m_anchors.Add(w, CResizeAnchors::MoveY);
+        }
+    }
     const QSize growth(std::max(0, width() - m_defaultSize.width()), std::max(0, height() - m_defaultSize.height()));
-    m_tabs->setGeometry(CDialogUnits::Rect(7, 7, 391, 336).adjusted(0, 0, growth.width(), growth.height()));
-    for (const auto &b : std::as_const(m_sideButtons))
-        b.first->setGeometry(b.second.translated(growth.width(), growth.height()));
+    m_anchors.Apply(growth);
     m_cutRange->Grow(growth);
     m_splitBySize->Grow(growth);
     m_splitByTime->Grow(growth);

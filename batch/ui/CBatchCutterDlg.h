@@ -4,6 +4,8 @@
 // stored settings; the welcome picture is shown by ShowWelcome() before the dialog runs. It can
 // grow beyond its default size, and its lists with it.
 
+#include "CResizeAnchors.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -37,6 +39,8 @@ public:
     CBatchSettings *Settings() const { return m_settings.get(); }
     // True when a list page holds files (Esc then asks before closing).
     bool HoldsFiles() const;
+    // While a job runs the dialog stays open; the job's own button cancels it.
+    void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -57,5 +61,6 @@ private:
     QAction *m_aboutAction;
     std::unique_ptr<CBatchSettings> m_settings;
     QSize m_defaultSize;
-    QList<QPair<QWidget *, QRect>> m_sideButtons;
+    CResizeAnchors m_anchors;
+    bool m_anchorsSet = false;
 };

@@ -19,6 +19,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QSlider>
@@ -434,7 +435,13 @@ void TestBatchFinishing::foldersRemembered()
         CBatchCutterDlg dlg;
         for (const auto &b : boxes)
             QCOMPARE(Ctl<QLineEdit>(dlg.Tabs()->Page(b.first - 1), b.second)->text(), QStringLiteral("/music/%1").arg(b.first));
-        dlg.Settings()->SetRememberFolders(false);
+        // The options button's menu switches the stored options.
+        const QList<QAction *> options = Ctl<QPushButton>(&dlg, IDC_MAIN_OPTIONS)->menu()->actions();
+        QCOMPARE(options.size(), 3);
+        QCOMPARE(options[1]->text(), Tr(BatchTexts::OptionRememberFolders));
+        QVERIFY(options[0]->isChecked() && options[1]->isChecked() && options[2]->isChecked());
+        options[1]->trigger();
+        QVERIFY(!dlg.Settings()->RememberFolders());
     }
     {
         CBatchCutterDlg dlg;
