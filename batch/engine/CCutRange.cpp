@@ -49,7 +49,7 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
     }
     CFileHandle source;
     if (!source.OpenRead(request.sourcePath)) {
-        Fail(sink, BatchTexts::SourceReadError, BatchFailure::SourceOpen, request.sourcePath, errno);
+        Fail(sink, BatchTexts::SourceReadError, BatchFailure::SourceOpen, request.sourcePath, source.Error());
         return false;
     }
     // No frame was found, so there is no time to take a proportion of.
@@ -74,7 +74,7 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
     }
     CFileHandle out;
     if (!out.Create(outPath)) {
-        Fail(sink, BatchTexts::CutTargetError, BatchFailure::TargetCreate, outPath, errno);
+        Fail(sink, BatchTexts::CutTargetError, BatchFailure::TargetCreate, outPath, out.Error());
         return false;
     }
 

@@ -48,7 +48,8 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
     CFileHandle source;
     struct stat st {};
     if (!source.OpenRead(sourcePath) || ::fstat(source.Fd(), &st) != 0) {
-        FailOwnerless(sink, BatchTexts::SplitSourceError, BatchIcon::Error, BatchFailure::SourceOpen, sourcePath, errno);
+        FailOwnerless(sink, BatchTexts::SplitSourceError, BatchIcon::Error, BatchFailure::SourceOpen, sourcePath,
+                      source.IsOpen() ? errno : source.Error());
         return false;
     }
     const std::string folder = CFileTools::EnsureFolder(outputFolder);
@@ -78,7 +79,7 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
         CFileHandle out;
         const std::string partPath = PartPath(folder, sourcePath, n);
         if (!out.Create(partPath)) {
-            FailOwnerless(sink, BatchTexts::SplitTargetError, BatchIcon::None, BatchFailure::TargetCreate, partPath, errno);
+            FailOwnerless(sink, BatchTexts::SplitTargetError, BatchIcon::None, BatchFailure::TargetCreate, partPath, out.Error());
             return false;
         }
         uint64_t left = full;

@@ -38,7 +38,7 @@ bool CMerger::Run(const std::vector<std::string> &paths, const std::string &outp
     }
     CFileHandle out;
     if (!out.Create(outPath)) {
-        Fail(sink, BatchTexts::MergeTargetError, BatchFailure::TargetCreate, outPath, errno);
+        Fail(sink, BatchTexts::MergeTargetError, BatchFailure::TargetCreate, outPath, out.Error());
         return false;
     }
     // Every failure after this point leaves an unfinished output, which the sink is told of.
@@ -55,7 +55,7 @@ bool CMerger::Run(const std::vector<std::string> &paths, const std::string &outp
         sink.SetPosition(int(i + 1));
         CFileHandle source;
         if (!source.OpenRead(paths[i]))
-            return abandon(BatchTexts::MergeSourceError, BatchFailure::SourceOpen, paths[i], errno);
+            return abandon(BatchTexts::MergeSourceError, BatchFailure::SourceOpen, paths[i], source.Error());
         const uint64_t total = CFileTools::FileSize(paths[i]);
         uint64_t done = 0;
         for (;;) {

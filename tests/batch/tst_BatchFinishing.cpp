@@ -121,7 +121,7 @@ void TestBatchFinishing::failureMessages_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("blocker");   // a folder put where the first output goes
-    QTest::addColumn<QStringList>("files"); // "missing.mp3" is not created
+    QTest::addColumn<QStringList>("files"); // "missing.mp3" is not created, "folder.mp3" is a folder
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("lines"); // the box's text, line by line ("%1" = test folder)
     QTest::addColumn<QStringList>("left");  // the files of the output folder afterwards
@@ -143,6 +143,11 @@ void TestBatchFinishing::failureMessages_data()
         << QStringList { Tr(BatchTexts::SourceOpenFailed), "文件: %1/missing.mp3", "原因: 文件或文件夹不存在",
                          Tr(BatchTexts::SkippedFile) }
         << QStringList { "1__" + kMpeg2 };
+    QTest::newRow("split: source is a folder")
+        << 2 << "" << QStringList { "folder.mp3", kMpeg2 } << Tr(BatchTexts::CaptionFailed)
+        << QStringList { Tr(BatchTexts::SourceOpenFailed), "文件: %1/folder.mp3", reasonFolder,
+                         Tr(BatchTexts::SkippedFile) }
+        << QStringList { "1__" + kMpeg2 };
     // A merge that fails on its way names the file and leaves no partial merge.mp3.
     QTest::newRow("merge: source missing")
         << 4 << "" << QStringList { kCbr, "missing.mp3" } << Tr(BatchTexts::CaptionError)
@@ -161,8 +166,12 @@ void TestBatchFinishing::failureMessages()
 
     QTemporaryDir dir;
     QStringList paths;
-    for (const QString &f : files)
-        paths << (f == QLatin1String("missing.mp3") ? dir.filePath(f) : PutFixture(dir, qPrintable(f)));
+    for (const QString &f : files) {
+        if (f == QLatin1String("folder.mp3"))
+            QDir().mkpath(dir.filePath(f));
+        const bool made = f == QLatin1String("missing.mp3") || f == QLatin1String("folder.mp3");
+        paths << (made ? dir.filePath(f) : PutFixture(dir, qPrintable(f)));
+    }
     QDir().mkpath(dir.filePath(QStringLiteral("out")));
     if (!blocker.isEmpty())
         QDir().mkpath(dir.filePath("out/" + blocker));
