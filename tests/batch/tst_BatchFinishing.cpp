@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 const QString kCbr = QStringLiteral("mpeg1_44k_cbr128_stereo.mp3");
@@ -120,7 +122,8 @@ private slots:
 void TestBatchFinishing::failureMessages_data()
 {
     QTest::addColumn<int>("page");
-    QTest::addColumn<QString>("blocker");   // a folder put where the first output goes
+    QTest::addColumn<QString>("blocker");   // a folder put where the first output goes, or
+                                            // "<read-only>" for an output folder without write access
     QTest::addColumn<QStringList>("files"); // "missing.mp3" is not created, "folder.mp3" is a folder
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("lines"); // the box's text, line by line ("%1" = test folder)
@@ -130,6 +133,10 @@ void TestBatchFinishing::failureMessages_data()
     QTest::newRow("cut: output cannot be created")
         << 1 << "Cut_" + kCbr << QStringList { kCbr } << Tr(BatchTexts::CaptionError)
         << QStringList { Tr(BatchTexts::TargetCreateFailed), "文件: %1/out/Cut_" + kCbr, reasonFolder }
+        << QStringList {};
+    QTest::newRow("cut: read-only folder")
+        << 1 << "<read-only>" << QStringList { kCbr } << Tr(BatchTexts::CaptionError)
+        << QStringList { Tr(BatchTexts::TargetCreateFailed), "文件: %1/out/Cut_" + kCbr, "原因: 没有访问权限" }
         << QStringList {};
     // The part box names the part and the reason, has an owner and an icon, and the batch goes
     // on with the next file.
@@ -173,8 +180,16 @@ void TestBatchFinishing::failureMessages()
         paths << (made ? dir.filePath(f) : PutFixture(dir, qPrintable(f)));
     }
     QDir().mkpath(dir.filePath(QStringLiteral("out")));
-    if (!blocker.isEmpty())
+    QFile outFolder(dir.filePath(QStringLiteral("out")));
+    const QFile::Permissions writable = outFolder.permissions();
+    const auto restore = qScopeGuard([&] { outFolder.setPermissions(writable); });
+    if (blocker == QLatin1String("<read-only>")) {
+        if (::geteuid() == 0)
+            QSKIP("folder permissions do not bind the superuser");
+        outFolder.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    } else if (!blocker.isEmpty()) {
         QDir().mkpath(dir.filePath("out/" + blocker));
+    }
     Window w(page);
     QWidget *p = w.Page();
     int run = 0;
