@@ -32,9 +32,10 @@ bool CReplaceQuestion::MayReplace(const QStringList &existing)
         text += QLatin1Char('\n') + QString::fromUtf8(BatchTexts::ReplaceMore).arg(existing.size());
     QMessageBox box(QMessageBox::Question, QString::fromUtf8(BatchTexts::CaptionReplace), text,
                     QMessageBox::NoButton, m_owner);
+    // One role for all three keeps them in the order "替换 / 跳过 / 全部替换"; Esc skips.
     QPushButton *replace = box.addButton(QString::fromUtf8(BatchTexts::Replace), QMessageBox::AcceptRole);
-    QPushButton *skip = box.addButton(QString::fromUtf8(BatchTexts::Skip), QMessageBox::RejectRole);
-    QPushButton *all = box.addButton(QString::fromUtf8(BatchTexts::ReplaceAll), QMessageBox::YesRole);
+    QPushButton *skip = box.addButton(QString::fromUtf8(BatchTexts::Skip), QMessageBox::AcceptRole);
+    QPushButton *all = box.addButton(QString::fromUtf8(BatchTexts::ReplaceAll), QMessageBox::AcceptRole);
     box.setDefaultButton(skip);
     box.setEscapeButton(skip);
     box.exec();

@@ -370,6 +370,7 @@ void TestBatchFinishing::replaceQuestion()
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes[0].text, Tr(BatchTexts::ReplaceQuestion) + '\n' + cut);
     QCOMPARE(catcher.boxes[0].icon, QMessageBox::Question);
+    QCOMPARE(catcher.boxes[0].title, Tr(BatchTexts::CaptionReplace));
     QCOMPARE(Read(cut), QByteArray("old"));
     // "替换"
     answer = BatchTexts::Replace;

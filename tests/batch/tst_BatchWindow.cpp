@@ -574,6 +574,21 @@ void TestBatchWindow::screenshots()
         QTest::qWait(50);
         QVERIFY(dlg.grab().save(QStringLiteral("%1/tamsor-page%2.png").arg(out).arg(i + 1)));
     }
+    // The replace question and the done report with its folder button.
+    {
+        ModalCatcher catcher;
+        catcher.boxHandler = [&out](QMessageBox *box) {
+            const bool question = box->windowTitle() == QString::fromUtf8(BatchTexts::CaptionReplace);
+            box->grab().save(out + (question ? QStringLiteral("/tamsor-replace.png") : QStringLiteral("/tamsor-done.png")));
+            if (question)
+                box->buttons().constFirst()->click();
+            return question;
+        };
+        dlg.Tabs()->setCurrentIndex(3);
+        Click(dlg.MergePage(), IDC_MERGE_RUN);
+        Click(dlg.MergePage(), IDC_MERGE_RUN);
+        QCOMPARE(catcher.boxes.size(), 3);
+    }
     // The window grown beyond its default size: the lists grow with it.
     dlg.resize(dlg.size() + QSize(240, 120));
     dlg.Tabs()->setCurrentIndex(1);
