@@ -144,7 +144,7 @@ void CMergePage::OnStart()
             return;
     }
     CPageSink sink(this, m_progress);
-    sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
+    sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails(), true);
     CMerger::Run(m_list->Paths(), out, sink);
     sink.EndJob();
 }

@@ -57,9 +57,10 @@ bool CPageSink::Busy()
     return g_jobs > 0;
 }
 
-void CPageSink::BeginJob(QPushButton *button, const QString &folder, bool reportDetails)
+void CPageSink::BeginJob(QPushButton *button, const QString &folder, bool reportDetails, bool positionCountsStarted)
 {
     m_inJob = true;
+    m_positionCountsStarted = positionCountsStarted;
     ++g_jobs;
     m_folder = QDir::cleanPath(folder);
     m_reportDetails = reportDetails;
@@ -147,7 +148,8 @@ void CPageSink::FileProgress(uint64_t done, uint64_t total)
         return;
     const int percent = total > 0 ? int(std::min<uint64_t>(100, done * 100 / total)) : 100;
     const int files = m_progress->maximum() - m_progress->minimum();
-    const int current = std::min(std::max(m_progress->value() - m_progress->minimum(), 0) + 1, std::max(files, 1));
+    const int position = std::max(m_progress->value() - m_progress->minimum(), 0);
+    const int current = std::min(m_positionCountsStarted ? std::max(position, 1) : position + 1, std::max(files, 1));
     m_progress->setFormat(QString::fromUtf8(BatchTexts::FileOfFiles).arg(current).arg(std::max(files, 1)).arg(percent));
     m_progress->setTextVisible(true);
     if (!m_sincePump.isValid() || m_sincePump.elapsed() >= kPumpMs)

@@ -25,7 +25,9 @@ public:
     ~CPageSink() override;
 
     // Starts a job whose outputs go to `folder`: `button` becomes its cancel button.
-    void BeginJob(QPushButton *button, const QString &folder, bool reportDetails);
+    // `positionCountsStarted`: the operation moves the bar when a file starts (merge), not when
+    // it is done (cut and splits), which decides the file number shown.
+    void BeginJob(QPushButton *button, const QString &folder, bool reportDetails, bool positionCountsStarted = false);
     // Ends the job: the window comes back, and a cancelled job says so.
     void EndJob();
     // True while any page runs a job (its button then cancels instead of starting).
@@ -61,6 +63,7 @@ private:
     QString m_buttonText;
     QString m_folder;
     bool m_reportDetails = false;
+    bool m_positionCountsStarted = false;
     bool m_inJob = false;
     bool m_cancelled = false;
     int m_filesWritten = 0;

@@ -507,6 +507,22 @@ void TestBatchFinishing::cancelLongJob()
     QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files), QStringList {});
     QCOMPARE(run->text(), QStringLiteral("开始切割"));
     QVERIFY(Ctl<QPushButton>(w.Page(), IDC_SIZE_ADD)->isEnabled());
+
+    // The same for a merge: no merge.mp3 is left.
+    w.dlg.Tabs()->setCurrentIndex(3);
+    w.dlg.MergePage()->AddFiles({ big, small });
+    Ctl<QLineEdit>(w.Page(), IDC_MERGE_FOLDER)->setText(dir.filePath(QStringLiteral("out")));
+    auto *mergeRun = Ctl<QPushButton>(w.Page(), IDC_MERGE_RUN);
+    auto *mergeProgress = Ctl<QProgressBar>(w.Page(), IDC_MERGE_PROGRESS);
+    QTimer::singleShot(0, mergeRun, [&] {
+        shown = mergeProgress->text();
+        QTest::mouseClick(mergeRun, Qt::LeftButton);
+    });
+    Click(w.Page(), IDC_MERGE_RUN);
+    QVERIFY2(shown.startsWith(QStringLiteral("第 1/2 个文件")), qPrintable(shown));
+    QCOMPARE(catcher.boxes.size(), 2);
+    QCOMPARE(catcher.boxes[1].text, Tr(BatchTexts::Cancelled));
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files), QStringList {});
 }
 
 void TestBatchFinishing::playerStates()
