@@ -118,7 +118,8 @@ bool CBatchCutterDlg::HoldsFiles() const
 void CBatchCutterDlg::keyPressEvent(QKeyEvent *event)
 {
     // Esc would drop the lists at once: ask first when they hold files.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && HoldsFiles()) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && HoldsFiles()
+        && !CPageSink::Busy()) {
         event->accept();
         const auto answer = QMessageBox::question(this, QString::fromUtf8(BatchTexts::ProgramName),
                                                   QString::fromUtf8(BatchTexts::ExitQuestion));
