@@ -26,6 +26,7 @@ inline constexpr int IDC_MAIN_DONATE = 1021;
 inline constexpr int IDC_MAIN_HELP = 1022;
 inline constexpr int IDC_MAIN_ABOUT = 1082;
 inline constexpr int IDC_MAIN_EXIT = 1024;
+inline constexpr int IDC_MAIN_OPTIONS = 1091;   // menu of the finishing options
 
 // Welcome dialog 154
 inline constexpr int IDC_WELCOME_ENTER = 1080;
@@ -48,6 +49,7 @@ inline constexpr int IDC_CUT_TAKE_END = 1024;
 inline constexpr int IDC_CUT_END = 1062;
 inline constexpr int IDC_CUT_RUN = 1000;
 inline constexpr int IDC_CUT_PROGRESS = 1011;
+inline constexpr int IDC_CUT_LENGTH = 1090;     // the source's playing time
 
 // Page lists (pages 2, 3 and 4)
 inline constexpr int IDC_FILE_LIST = 1068;

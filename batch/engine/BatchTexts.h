@@ -46,4 +46,44 @@ inline constexpr const char *SplitOverSource
 inline constexpr const char *WriteError = "写入目标文件出错(磁盘可能已满)，操作已停止!";
 inline constexpr const char *ReadError = "读取源文件出错，操作已停止!";
 
+// What the window says where the texts above would name no file or say the wrong thing.
+inline constexpr const char *ListEmpty = "列表中没有文件，请先添加要处理的MP3文件!";
+inline constexpr const char *NoSourceChosen = "还没有选择源文件，请先点“浏览”选择要切割的MP3文件!";
+inline constexpr const char *SourceOpenFailed = "无法打开源文件";
+inline constexpr const char *TargetCreateFailed = "无法创建目标文件";
+inline constexpr const char *FileLabel = "文件: ";
+inline constexpr const char *ReasonLabel = "原因: ";
+inline constexpr const char *SkippedFile = "已跳过此文件，其余文件照常处理。";
+inline constexpr const char *FreeFormatRefused
+    = "这是自由格式(free format)的MP3文件，无法测出它的播放时长，不能按时间切割:";
+inline constexpr const char *Cancelled = "操作已取消，未写完的输出文件已删除。";
+inline constexpr const char *CaptionCancelled = "已取消";
+inline constexpr const char *FolderNotCreated = "无法创建输出文件夹";
+
+// Finishing: the done report, the replace question and the exit question.
+inline constexpr const char *FilesWritten = "共写出 %1 个文件，保存在文件夹:";
+inline constexpr const char *OpenFolder = "打开文件夹";
+inline constexpr const char *OpenFolderFailed = "无法打开文件夹:";
+inline constexpr const char *CaptionReplace = "文件已存在";
+inline constexpr const char *ReplaceQuestion = "目标文件已存在，要替换它吗?";
+inline constexpr const char *ReplaceMore = "(此项共有 %1 个已存在的文件)";
+inline constexpr const char *Replace = "替换";
+inline constexpr const char *Skip = "跳过";
+inline constexpr const char *ReplaceAll = "全部替换";
+inline constexpr const char *ExitQuestion = "列表中还有文件，确定要退出 Tamsor 吗?";
+inline constexpr const char *CancelJob = "取消";
+inline constexpr const char *FileOfFiles = "第 %1/%2 个文件  %3%";
+
+// Time entry on the cut page.
+inline constexpr const char *TimeInvalid = "时间格式不对，请输入 时:分:秒.百分秒、分:秒 或 秒数:";
+inline constexpr const char *StartNotBeforeEnd = "开始时间必须早于结束时间!";
+inline constexpr const char *StartBeyondLength = "开始时间超出了源文件的长度。文件长度为 %1:";
+inline constexpr const char *SourceLength = "长度: %1";
+
+// Options of the main dialog.
+inline constexpr const char *Options = "选项";
+inline constexpr const char *OptionAskReplace = "替换已有文件前询问";
+inline constexpr const char *OptionRememberFolders = "记住输出文件夹";
+inline constexpr const char *OptionReportDetails = "完成时报告写出的文件和文件夹";
+
 } // namespace BatchTexts

@@ -16,6 +16,10 @@ void CBatchSplit::Run(const std::vector<std::string> &paths, const std::string &
         // The files after this one are still to be read: no part may replace them.
         const std::vector<std::string> later(paths.begin() + long(row) + 1, paths.end());
         splitter.Split(outputFolder, path, partSize, sink, later);
+        // A read or write error was reported as stopping the operation, and a stop request
+        // ends it silently: no further file and no done message.
+        if (splitter.StopsBatch())
+            return;
         ++row;
         path = row < paths.size() ? paths[row] : std::string();
         sink.SetPosition(int(row));

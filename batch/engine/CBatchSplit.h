@@ -1,7 +1,8 @@
 #pragma once
 // The batch loop of the split pages: splits every listed file in list order with one part size,
 // moving the progress bar one step per file, and ends with the done message even when single
-// files failed (their failures were reported by the splitter).
+// files failed (their failures were reported by the splitter). A read or write error or a stop
+// request ends the loop at once, without the done message.
 
 #include <cstdint>
 #include <string>

@@ -5,14 +5,20 @@
 #include "CFileHandle.h"
 #include "CFileTools.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-void Fail(CBatchSink &sink, const char *text)
+// Progress and the stop request are passed on once per this many bytes of the source.
+constexpr uint64_t kProgressStep = 1024 * 1024;
+
+void Fail(CBatchSink &sink, const char *text, BatchFailure failure = BatchFailure::None,
+          const std::string &path = {}, int error = 0)
 {
-    sink.Report({ text, BatchTexts::CaptionError, BatchIcon::Error, false });
+    sink.Report({ text, BatchTexts::CaptionError, BatchIcon::Error, false, failure, path, error });
 }
 
 } // namespace
@@ -43,7 +49,7 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
     }
     CFileHandle source;
     if (!source.OpenRead(request.sourcePath)) {
-        Fail(sink, BatchTexts::SourceReadError);
+        Fail(sink, BatchTexts::SourceReadError, BatchFailure::SourceOpen, request.sourcePath, source.Error());
         return false;
     }
     // No frame was found, so there is no time to take a proportion of.
@@ -68,7 +74,7 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
     }
     CFileHandle out;
     if (!out.Create(outPath)) {
-        Fail(sink, BatchTexts::CutTargetError);
+        Fail(sink, BatchTexts::CutTargetError, BatchFailure::TargetCreate, outPath, out.Error());
         return false;
     }
 
@@ -78,10 +84,15 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
     char block[kBlock];
     uint64_t skipped = 0;
     uint64_t written = 0;
+    uint64_t nextReport = kProgressStep;
+    const uint64_t total = std::min<uint64_t>(request.sourceSize > skip ? request.sourceSize - skip : 0, limit);
     do {
         const int64_t n = source.Read(block, sizeof block);
         if (n < 0) {
-            Fail(sink, BatchTexts::ReadError);
+            const int error = errno;
+            out.Close();
+            sink.PartialOutput(outPath);
+            Fail(sink, BatchTexts::ReadError, BatchFailure::Read, request.sourcePath, error);
             return false;
         }
         if (n == 0)
@@ -90,15 +101,28 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
             skipped += uint64_t(n);
         } else {
             if (!out.Write(block, size_t(n))) {
-                Fail(sink, BatchTexts::WriteError);
+                const int error = errno;
+                out.Close();
+                sink.PartialOutput(outPath);
+                Fail(sink, BatchTexts::WriteError, BatchFailure::Write, outPath, error);
                 return false;
             }
             written += uint64_t(n);
+        }
+        if (skipped + written >= nextReport) {
+            nextReport += kProgressStep;
+            sink.FileProgress(written, total);
+            if (sink.StopRequested()) {
+                out.Close();
+                sink.PartialOutput(outPath);
+                return false;
+            }
         }
     } while (written < limit);
 
     out.Close();
     source.Close();
+    sink.FileWritten(outPath);
     sink.SetPosition(1);
     sink.Report({ BatchTexts::CutDone, BatchTexts::CaptionDone, BatchIcon::Information, false });
     return true;

@@ -6,6 +6,7 @@
 #include "CFileTools.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -14,9 +15,10 @@ namespace {
 // so parts keep the sizes that block-by-block copying gives while the copy makes few calls.
 constexpr size_t kIoBuffer = 256 * 1024;
 
-void FailOwnerless(CBatchSink &sink, const std::string &text, BatchIcon icon)
+void FailOwnerless(CBatchSink &sink, const std::string &text, BatchIcon icon,
+                   BatchFailure failure = BatchFailure::None, const std::string &path = {}, int error = 0)
 {
-    sink.Report({ text, BatchTexts::CaptionFailed, icon, true });
+    sink.Report({ text, BatchTexts::CaptionFailed, icon, true, failure, path, error });
 }
 
 } // namespace
@@ -41,11 +43,13 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
     m_outputFolder = outputFolder;
     m_sourcePath = sourcePath;
     m_partSize = partSize;
+    m_stopsBatch = false;
 
     CFileHandle source;
     struct stat st {};
     if (!source.OpenRead(sourcePath) || ::fstat(source.Fd(), &st) != 0) {
-        FailOwnerless(sink, BatchTexts::SplitSourceError, BatchIcon::Error);
+        FailOwnerless(sink, BatchTexts::SplitSourceError, BatchIcon::Error, BatchFailure::SourceOpen, sourcePath,
+                      source.IsOpen() ? errno : source.Error());
         return false;
     }
     const std::string folder = CFileTools::EnsureFolder(outputFolder);
@@ -70,10 +74,12 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
     }
 
     std::vector<char> buffer(kIoBuffer);
+    uint64_t done = 0;
     for (uint64_t n = 1;; ++n) {
         CFileHandle out;
-        if (!out.Create(PartPath(folder, sourcePath, n))) {
-            FailOwnerless(sink, BatchTexts::SplitTargetError, BatchIcon::None);
+        const std::string partPath = PartPath(folder, sourcePath, n);
+        if (!out.Create(partPath)) {
+            FailOwnerless(sink, BatchTexts::SplitTargetError, BatchIcon::None, BatchFailure::TargetCreate, partPath, out.Error());
             return false;
         }
         uint64_t left = full;
@@ -81,7 +87,12 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
         while (left > 0) {
             const int64_t got = source.Read(buffer.data(), size_t(std::min<uint64_t>(left, buffer.size())));
             if (got < 0) {
-                FailOwnerless(sink, BatchTexts::ReadError, BatchIcon::Error);
+                // Read and write errors end the whole batch: the messages say the operation stopped.
+                const int error = errno;
+                out.Close();
+                sink.PartialOutput(partPath);
+                m_stopsBatch = true;
+                FailOwnerless(sink, BatchTexts::ReadError, BatchIcon::Error, BatchFailure::Read, sourcePath, error);
                 return false;
             }
             if (got == 0) {
@@ -89,11 +100,25 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
                 break;
             }
             if (!out.Write(buffer.data(), size_t(got))) {
-                FailOwnerless(sink, BatchTexts::WriteError, BatchIcon::Error);
+                const int error = errno;
+                out.Close();
+                sink.PartialOutput(partPath);
+                m_stopsBatch = true;
+                FailOwnerless(sink, BatchTexts::WriteError, BatchIcon::Error, BatchFailure::Write, partPath, error);
                 return false;
             }
             left -= uint64_t(got);
+            done += uint64_t(got);
+            sink.FileProgress(done, uint64_t(st.st_size));
+            if (sink.StopRequested()) {
+                out.Close();
+                sink.PartialOutput(partPath);
+                m_stopsBatch = true;
+                return false;
+            }
         }
+        out.Close();
+        sink.FileWritten(partPath);
         if (atEnd)
             return true;
     }

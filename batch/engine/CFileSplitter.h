@@ -28,9 +28,13 @@ public:
     const std::string &SourcePath() const { return m_sourcePath; }
     const std::string &OutputFolder() const { return m_outputFolder; }
     uint64_t PartSize() const { return m_partSize; }
+    // True when the last split ended in a way that must end the batch: a read or write error
+    // (the message says the operation stopped) or a stop request.
+    bool StopsBatch() const { return m_stopsBatch; }
 
 private:
     std::string m_sourcePath;
     std::string m_outputFolder;
     uint64_t m_partSize = 0;
+    bool m_stopsBatch = false;
 };

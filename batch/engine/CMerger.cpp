@@ -5,11 +5,14 @@
 #include "CFileHandle.h"
 #include "CFileTools.h"
 
+#include <cerrno>
+
 namespace {
 
-void Fail(CBatchSink &sink, const char *text)
+void Fail(CBatchSink &sink, const char *text, BatchFailure failure = BatchFailure::None,
+          const std::string &path = {}, int error = 0)
 {
-    sink.Report({ text, BatchTexts::CaptionError, BatchIcon::Error, false });
+    sink.Report({ text, BatchTexts::CaptionError, BatchIcon::Error, false, failure, path, error });
 }
 
 } // namespace
@@ -35,33 +38,42 @@ bool CMerger::Run(const std::vector<std::string> &paths, const std::string &outp
     }
     CFileHandle out;
     if (!out.Create(outPath)) {
-        Fail(sink, BatchTexts::MergeTargetError);
+        Fail(sink, BatchTexts::MergeTargetError, BatchFailure::TargetCreate, outPath, out.Error());
         return false;
     }
+    // Every failure after this point leaves an unfinished output, which the sink is told of.
+    const auto abandon = [&](const char *text, BatchFailure failure, const std::string &path, int error) {
+        out.Close();
+        sink.PartialOutput(outPath);
+        if (text)
+            Fail(sink, text, failure, path, error);
+        return false;
+    };
     sink.SetRange(0, int(paths.size()));
     std::vector<char> block(kBlock);
     for (size_t i = 0; i < paths.size(); ++i) {
         sink.SetPosition(int(i + 1));
         CFileHandle source;
-        if (!source.OpenRead(paths[i])) {
-            Fail(sink, BatchTexts::MergeSourceError);
-            return false;
-        }
+        if (!source.OpenRead(paths[i]))
+            return abandon(BatchTexts::MergeSourceError, BatchFailure::SourceOpen, paths[i], source.Error());
+        const uint64_t total = CFileTools::FileSize(paths[i]);
+        uint64_t done = 0;
         for (;;) {
             const int64_t n = source.Read(block.data(), block.size());
-            if (n < 0) {
-                Fail(sink, BatchTexts::ReadError);
-                return false;
-            }
+            if (n < 0)
+                return abandon(BatchTexts::ReadError, BatchFailure::Read, paths[i], errno);
             if (n == 0)
                 break;
-            if (!out.Write(block.data(), size_t(n))) {
-                Fail(sink, BatchTexts::WriteError);
-                return false;
-            }
+            if (!out.Write(block.data(), size_t(n)))
+                return abandon(BatchTexts::WriteError, BatchFailure::Write, outPath, errno);
+            done += uint64_t(n);
+            sink.FileProgress(done, total);
+            if (sink.StopRequested())
+                return abandon(nullptr, BatchFailure::None, {}, 0);
         }
     }
     out.Close();
+    sink.FileWritten(outPath);
     sink.Report({ BatchTexts::MergeDone, BatchTexts::CaptionDone, BatchIcon::Information, false });
     return true;
 }

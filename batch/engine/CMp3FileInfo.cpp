@@ -123,6 +123,8 @@ void CMp3FileInfo::Walk(CSyncReader &reader)
         }
         if (m_layer != LayerReserved)
             m_bitrate = BitrateKbps(m_version, m_layer, int((h >> 12) & 15));
+        if (m_headers == 0 && m_layer != LayerReserved && ((h >> 12) & 15) == 0)
+            m_freeFormat = true;
         m_sampleRate = SampleRateHz(m_version, int((h >> 10) & 3));
         if (m_sampleRate == 0)
             break;

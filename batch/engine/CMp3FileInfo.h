@@ -29,6 +29,9 @@ public:
     int Bitrate() const { return m_bitrate; }
     int SampleRate() const { return m_sampleRate; }
     uint64_t HeaderCount() const { return m_headers; }
+    // The first header is of free format (bitrate index 0): such frames add no time, so the
+    // file cannot be measured and every time-to-byte proportion on it is wrong.
+    bool FreeFormat() const { return m_freeFormat; }
     double Seconds() const { return m_seconds; }
     // Playing time in hundredths of a second.
     uint32_t Duration() const { return m_duration; }
@@ -54,6 +57,7 @@ private:
     int m_bitrate = 0;
     int m_sampleRate = 0;
     uint64_t m_headers = 0;
+    bool m_freeFormat = false;
     double m_seconds = 0.0;
     uint32_t m_duration = 0;
     int64_t m_searchStart = 0;

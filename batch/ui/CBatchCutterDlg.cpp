@@ -2,6 +2,7 @@
 
 #include "BatchTexts.h"
 #include "CAboutPictureDlg.h"
+#include "CBatchSettings.h"
 #include "CCutRangePage.h"
 #include "CDialogUnits.h"
 #include "CDonationDlg.h"
@@ -15,6 +16,10 @@
 #include "resource.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTreeWidget>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -31,7 +36,13 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     setObjectName(QString::number(IDD_BATCHCUTTER_DIALOG));
     setWindowTitle(QStringLiteral("Batch Quorvel(Dravonel)"));
     setWindowIcon(CTamsorPicture::ProgramIcon());
-    setFixedSize(CDialogUnits::Size(454, 350));
+    // The default size is the template's; the window may grow from there.
+    m_defaultSize = CDialogUnits::Size(454, 350);
+    setMinimumSize(m_defaultSize);
+    resize(m_defaultSize);
+    setSizeGripEnabled(true);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    m_settings = std::make_unique<CBatchSettings>();
 
     m_tabs = new CPageTabCtrl(this);
     CDialogUnits::Place(m_tabs, IDC_MAIN_TAB, 7, 7, 391, 336);
@@ -44,6 +55,10 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     m_tabs->AddPage(QStringLiteral("  按时间切割"), IDD_SPLIT_BY_TIME_PAGE, m_splitByTime);
     m_tabs->AddPage(QStringLiteral("  合并文件"), IDD_MERGE_PAGE, m_merge);
     m_tabs->CreatePages();
+    m_cutRange->SetSettings(m_settings.get());
+    m_splitBySize->SetSettings(m_settings.get());
+    m_splitByTime->SetSettings(m_settings.get());
+    m_merge->SetSettings(m_settings.get());
     connect(m_tabs, &QTabWidget::currentChanged, this, &CBatchCutterDlg::OnPageChanged);
 
     const auto button = [this](const QString &text, int id, int y) {
@@ -61,6 +76,21 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     connect(button(QStringLiteral("退出"), IDC_MAIN_EXIT, 314), &QPushButton::clicked, this,
             &CBatchCutterDlg::OnExit);
 
+    // The finishing options, each of which gives the plain behaviour when off.
+    QPushButton *options = button(QString::fromUtf8(BatchTexts::Options), IDC_MAIN_OPTIONS, 206);
+    auto *menu = new QMenu(options);
+    const auto option = [this, menu](const char *text, bool (CBatchSettings::*get)() const,
+                                     void (CBatchSettings::*set)(bool)) {
+        QAction *a = menu->addAction(QString::fromUtf8(text));
+        a->setCheckable(true);
+        a->setChecked((m_settings.get()->*get)());
+        connect(a, &QAction::toggled, this, [this, set](bool on) { (m_settings.get()->*set)(on); });
+    };
+    option(BatchTexts::OptionAskReplace, &CBatchSettings::AskBeforeReplace, &CBatchSettings::SetAskBeforeReplace);
+    option(BatchTexts::OptionRememberFolders, &CBatchSettings::RememberFolders, &CBatchSettings::SetRememberFolders);
+    option(BatchTexts::OptionReportDetails, &CBatchSettings::ReportDetails, &CBatchSettings::SetReportDetails);
+    options->setMenu(menu);
+
     // Desktops here have no system menu to append to: the About item is the dialog's context
     // menu (a right click on the dialog's background).
     m_aboutAction = new QAction(QStringLiteral("关于 Tamsor(&A)..."), this);
@@ -70,6 +100,66 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
     OnPageChanged(0);
+}
+
+CBatchCutterDlg::~CBatchCutterDlg() = default;
+
+bool CBatchCutterDlg::HoldsFiles() const
+{
+    for (QWidget *page : { static_cast<QWidget *>(m_splitBySize), static_cast<QWidget *>(m_splitByTime),
+                           static_cast<QWidget *>(m_merge) }) {
+        const auto *list = page->findChild<QTreeWidget *>(QString::number(IDC_FILE_LIST));
+        if (list && list->topLevelItemCount() > 0)
+            return true;
+    }
+    return false;
+}
+
+void CBatchCutterDlg::keyPressEvent(QKeyEvent *event)
+{
+    // Esc would drop the lists at once: ask first when they hold files.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && HoldsFiles()
+        && !CPageSink::Busy()) {
+        event->accept();
+        const auto answer = QMessageBox::question(this, QString::fromUtf8(BatchTexts::ProgramName),
+                                                  QString::fromUtf8(BatchTexts::ExitQuestion));
+        if (answer == QMessageBox::Yes)
+            reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CBatchCutterDlg::reject()
+{
+    if (CPageSink::Busy())
+        return;
+    QDialog::reject();
+}
+
+void CBatchCutterDlg::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (!m_anchorsSet) {
+        // Controls stand where the constructor put them until the first resize: the tabs grow,
+        // the buttons beside them keep to the lower right, controls below them keep to the bottom.
+        m_anchorsSet = true;
+        const QRect tabs = m_tabs->geometry();
+        for (QWidget *w : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w == m_tabs)
+                m_anchors.Add(w, CResizeAnchors::GrowW | CResizeAnchors::GrowH);
+            else if (w->geometry().left() >= tabs.right())
+                m_anchors.Add(w, CResizeAnchors::MoveX | CResizeAnchors::MoveY);
+            else if (w->geometry().top() >= tabs.bottom())
+                m_anchors.Add(w, CResizeAnchors::MoveY);
+        }
+    }
+    const QSize growth(std::max(0, width() - m_defaultSize.width()), std::max(0, height() - m_defaultSize.height()));
+    m_anchors.Apply(growth);
+    m_cutRange->Grow(growth);
+    m_splitBySize->Grow(growth);
+    m_splitByTime->Grow(growth);
+    m_merge->Grow(growth);
 }
 
 bool CBatchCutterDlg::ShowWelcome()

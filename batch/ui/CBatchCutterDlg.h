@@ -1,10 +1,16 @@
 #pragma once
 // Tamsor's main dialog: the tab control with the four pages (cut range, split by size, split by
-// time, merge) and the buttons for donation, help, About and exit. Owns the pages; the welcome
-// picture is shown by ShowWelcome() before the dialog runs.
+// time, merge) and the buttons for options, donation, help, About and exit. Owns the pages and the
+// stored settings; the welcome picture is shown by ShowWelcome() before the dialog runs. It can
+// grow beyond its default size, and its lists with it.
+
+#include "CResizeAnchors.h"
 
 #include <QDialog>
 
+#include <memory>
+
+class CBatchSettings;
 class CCutRangePage;
 class CMergePage;
 class CPageTabCtrl;
@@ -17,6 +23,7 @@ class CBatchCutterDlg final : public QDialog
     Q_OBJECT
 public:
     explicit CBatchCutterDlg(QWidget *parent = nullptr);
+    ~CBatchCutterDlg() override;
 
     // Runs the welcome picture; false when the user chose "退出" there.
     bool ShowWelcome();
@@ -29,6 +36,15 @@ public:
     CSplitByTimePage *SplitByTimePage() const { return m_splitByTime; }
     CMergePage *MergePage() const { return m_merge; }
     QAction *AboutAction() const { return m_aboutAction; }
+    CBatchSettings *Settings() const { return m_settings.get(); }
+    // True when a list page holds files (Esc then asks before closing).
+    bool HoldsFiles() const;
+    // While a job runs the dialog stays open; the job's own button cancels it.
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void OnDonate();
@@ -43,4 +59,8 @@ private:
     CSplitByTimePage *m_splitByTime;
     CMergePage *m_merge;
     QAction *m_aboutAction;
+    std::unique_ptr<CBatchSettings> m_settings;
+    QSize m_defaultSize;
+    CResizeAnchors m_anchors;
+    bool m_anchorsSet = false;
 };

@@ -1,5 +1,7 @@
 #include "CCutRangePage.h"
 
+#include "BatchTexts.h"
+#include "CBatchSettings.h"
 #include "CCutRange.h"
 #include "CChoosers.h"
 #include "CDialogUnits.h"
@@ -7,9 +9,13 @@
 #include "CMp3FileInfo.h"
 #include "CPageSink.h"
 #include "CPreviewPlayer.h"
+#include "CReplaceQuestion.h"
+#include "CSliderJumpStyle.h"
+#include "CTimeEntry.h"
 #include "CTimeText.h"
 #include "resource.h"
 
+#include <QKeyEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -39,15 +45,21 @@ CCutRangePage::CCutRangePage(QWidget *parent) : QWidget(parent), m_timer(new QTi
     m_folder = new QLineEdit(this);
     U::Place(m_folder, IDC_CUT_FOLDER, 44, 63, 254, 14);
     QPushButton *browseFolder = button(QStringLiteral("浏览"), IDC_CUT_BROWSE_FOLDER, 306, 63, 24, 14);
+    // The source's playing time, once a source is chosen.
+    m_length = new QLabel(this);
+    U::Place(m_length, IDC_CUT_LENGTH, 44, 44, 254, 10);
 
     m_slider = new QSlider(Qt::Horizontal, this);
     U::Place(m_slider, IDC_CUT_SLIDER, 2, 104, 327, 15);
     m_slider->setTickPosition(QSlider::TicksBelow);
     m_slider->setRange(0, 0);
+    auto *jump = new CSliderJumpStyle;
+    jump->setParent(m_slider);
+    m_slider->setStyle(jump);
     m_play = button(QStringLiteral("播放"), IDC_CUT_PLAY, 6, 132, 28, 14);
     m_pause = button(QStringLiteral("暂停"), IDC_CUT_PAUSE, 66, 132, 28, 14);
     m_stop = button(QStringLiteral("停止"), IDC_CUT_STOP, 124, 132, 28, 14);
-    m_time = new QLabel(QStringLiteral("Time"), this);
+    m_time = new QLabel(QString::fromLatin1(CTimeText::kZero), this);
     U::Place(m_time, IDC_CUT_TIME, 276, 132, 53, 12);
     m_time->setAlignment(Qt::AlignCenter);
 
@@ -60,7 +72,7 @@ CCutRangePage::CCutRangePage(QWidget *parent) : QWidget(parent), m_timer(new QTi
     QPushButton *takeEnd = button(QStringLiteral("结束时间"), IDC_CUT_TAKE_END, 6, 230, 35, 14);
     m_end = new QLineEdit(QString::fromLatin1(CTimeText::kZero), this);
     U::Place(m_end, IDC_CUT_END, 48, 230, 60, 13);
-    QPushButton *cut = button(QStringLiteral("开始切割"), IDC_CUT_RUN, 6, 265, 35, 14);
+    m_cut = button(QStringLiteral("开始切割"), IDC_CUT_RUN, 6, 265, 35, 14);
     m_progress = new QProgressBar(this);
     U::Place(m_progress, IDC_CUT_PROGRESS, 48, 265, 275, 14);
     m_progress->setRange(0, 1);
@@ -87,7 +99,26 @@ CCutRangePage::CCutRangePage(QWidget *parent) : QWidget(parent), m_timer(new QTi
             [this] { m_start->setText(QString::fromStdString(CTimeText::FromMilliseconds(m_currentPosition))); });
     connect(takeEnd, &QPushButton::clicked, this,
             [this] { m_end->setText(QString::fromStdString(CTimeText::FromMilliseconds(m_currentPosition))); });
-    connect(cut, &QPushButton::clicked, this, &CCutRangePage::OnCut);
+    connect(m_cut, &QPushButton::clicked, this, &CCutRangePage::OnCut);
+
+    // Enter in a box must not press the page's default button (the source chooser).
+    for (QLineEdit *box : { m_source, m_folder, m_start, m_end })
+        box->installEventFilter(this);
+
+    for (QWidget *w : { static_cast<QWidget *>(m_source), static_cast<QWidget *>(m_folder),
+                        static_cast<QWidget *>(m_slider), static_cast<QWidget *>(group),
+                        static_cast<QWidget *>(m_progress), static_cast<QWidget *>(m_length) })
+        m_anchors.Add(w, CResizeAnchors::GrowW);
+    for (QWidget *w : { static_cast<QWidget *>(m_browseSource), static_cast<QWidget *>(browseFolder),
+                        static_cast<QWidget *>(m_time) })
+        m_anchors.Add(w, CResizeAnchors::MoveX);
+}
+
+void CCutRangePage::SetSettings(CBatchSettings *settings)
+{
+    m_settings = settings;
+    if (m_settings)
+        m_settings->BindFolder(m_folder, QStringLiteral("CutRange"));
 }
 
 CCutRangePage::~CCutRangePage() = default;
@@ -111,10 +142,13 @@ void CCutRangePage::SetSource(const QString &path)
     m_sourceSize = uint64_t(QFileInfo(path).size());
     m_player.reset();
     m_player = std::make_unique<CPreviewPlayer>(path);
+    connect(m_player.get(), &CPreviewPlayer::Finished, this, &CCutRangePage::OnFinished);
     CMp3FileInfo info;
     info.Scan(CEnginePath::ToEngine(path));
     m_duration = info.Duration();
+    m_freeFormat = info.FreeFormat();
     m_source->setText(path);
+    m_length->setText(QString::fromUtf8(BatchTexts::SourceLength).arg(CTimeEntry::Text(m_duration)));
     m_play->setEnabled(true);
     m_slider->setRange(0, int(std::min<uint32_t>(m_duration, uint32_t(INT32_MAX))));
     m_slider->setValue(0);
@@ -155,6 +189,7 @@ void CCutRangePage::OnPause()
 void CCutRangePage::OnStop()
 {
     m_stop->setEnabled(false);
+    m_pause->setEnabled(false);
     if (m_player) {
         m_player->Stop();
         m_player->Seek(0);
@@ -163,14 +198,32 @@ void CCutRangePage::OnStop()
     m_play->setEnabled(true);
     m_slider->setEnabled(true);
     m_timer->stop();
+    // Rewound: the time text and "开始时间" both read the start.
+    m_currentPosition = 0;
+    ShowTime(0);
+}
+
+void CCutRangePage::OnFinished()
+{
+    // At the end of the file the player stops by itself: the page goes back to stopped.
+    if (m_timer->isActive())
+        OnStop();
+}
+
+void CCutRangePage::ShowTime(uint64_t milliseconds)
+{
+    m_time->setText(QString::fromStdString(CTimeText::FromMilliseconds(milliseconds)));
 }
 
 void CCutRangePage::OnTick()
 {
     if (!m_player)
         return;
+    // While the handle is held the text follows the handle, not the player.
+    if (m_slider->isSliderDown())
+        return;
     m_currentPosition = uint64_t(std::max<int64_t>(0, m_player->Position()));
-    m_time->setText(QString::fromStdString(CTimeText::FromMilliseconds(m_currentPosition)));
+    ShowTime(m_currentPosition);
     // The knob is left alone while the user drags it.
     if (!m_slider->isSliderDown())
         m_slider->setValue(int(std::min<uint64_t>(m_currentPosition / 10, uint64_t(INT32_MAX))));
@@ -179,6 +232,8 @@ void CCutRangePage::OnTick()
 void CCutRangePage::OnSliderMoved(int position)
 {
     m_sliderPosition = position;
+    m_currentPosition = uint64_t(std::max(position, 0)) * 10;
+    ShowTime(m_currentPosition);
     if (m_player)
         m_player->Seek(int64_t(position) * 10);
 }
@@ -192,6 +247,11 @@ void CCutRangePage::OnSliderReleased()
 
 bool CCutRangePage::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
     // Letting go of the slider (knob or groove) plays from where it stands.
     if (watched == m_slider && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_slider->isEnabled()) {
@@ -202,13 +262,53 @@ bool CCutRangePage::eventFilter(QObject *watched, QEvent *event)
 
 void CCutRangePage::OnCut()
 {
+    if (CPageSink::Busy())
+        return;
+    m_progress->setValue(m_progress->minimum());
+    const QString folder = m_folder->text();
+    if (folder.isEmpty()) {
+        CPageSink::ShowError(this, BatchTexts::OutputFolderEmpty);
+        return;
+    }
+    if (m_sourcePath.isEmpty()) {
+        CPageSink::ShowError(this, BatchTexts::NoSourceChosen);
+        return;
+    }
+    // Free-format frames add no time: every proportion on such a file is wrong.
+    if (m_freeFormat) {
+        CPageSink::ShowError(this, QString::fromUtf8(BatchTexts::FreeFormatRefused) + QLatin1Char('\n') + m_sourcePath);
+        return;
+    }
     CutRequest request;
+    for (const auto &[box, value] : { std::pair { m_start, &request.start }, std::pair { m_end, &request.end } }) {
+        if (!CTimeEntry::Parse(box->text(), *value)) {
+            CPageSink::ShowError(this, QString::fromUtf8(BatchTexts::TimeInvalid) + QLatin1Char('\n') + box->text());
+            box->setFocus();
+            return;
+        }
+    }
+    if (m_duration > 0) {
+        if (request.start >= request.end) {
+            CPageSink::ShowError(this, BatchTexts::StartNotBeforeEnd);
+            return;
+        }
+        if (request.start >= m_duration) {
+            CPageSink::ShowError(this, QString::fromUtf8(BatchTexts::StartBeyondLength).arg(CTimeEntry::Text(m_duration))
+                                           + QLatin1Char('\n') + m_sourcePath);
+            return;
+        }
+    }
     request.sourcePath = CEnginePath::ToEngine(m_sourcePath);
     request.sourceSize = m_sourceSize;
     request.duration = m_duration;
-    request.start = CTimeText::ToHundredths(CEnginePath::TimeText(m_start->text()));
-    request.end = CTimeText::ToHundredths(CEnginePath::TimeText(m_end->text()));
-    request.outputFolder = CEnginePath::ToEngine(m_folder->text());
+    request.outputFolder = CEnginePath::ToEngine(folder);
+    const bool ask = !m_settings || m_settings->AskBeforeReplace();
+    CReplaceQuestion question(this, ask);
+    const QString output = CEnginePath::FromEngine(CCutRange::OutputPath(request.outputFolder, request.sourcePath));
+    if (!question.MayReplace(CReplaceQuestion::Existing({ output })))
+        return;
     CPageSink sink(this, m_progress);
+    sink.BeginJob(m_cut, folder, !m_settings || m_settings->ReportDetails());
     CCutRange::Run(request, sink);
+    sink.EndJob();
 }

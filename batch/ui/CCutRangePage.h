@@ -1,13 +1,17 @@
 #pragma once
 // Page 1: chooses a source, previews it with a small player, takes start and end of the piece
-// from the playing position (or as typed time texts) and cuts it into the output folder. Owns
-// the player of the current source and its 10 ms position timer; the cut itself is CCutRange.
+// from the playing position (or as typed time texts, checked before the cut) and cuts it into the
+// output folder. Owns the player of the current source and its 10 ms position timer; the cut
+// itself is CCutRange.
+
+#include "CResizeAnchors.h"
 
 #include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
+class CBatchSettings;
 class CPreviewPlayer;
 class QLabel;
 class QLineEdit;
@@ -26,6 +30,10 @@ public:
     // What choosing a file in the source chooser does.
     void SetSource(const QString &path);
     QPushButton *DefaultButton() const { return m_browseSource; }
+    // Remembered folder and finishing options; without settings nothing is stored.
+    void SetSettings(CBatchSettings *settings);
+    // Places the controls for a window `growth` pixels larger than the default.
+    void Grow(const QSize &growth) { m_anchors.Apply(growth); }
 
     CPreviewPlayer *Player() const { return m_player.get(); }
     uint32_t Duration() const { return m_duration; }
@@ -45,7 +53,9 @@ private:
     void OnTick();
     void OnSliderMoved(int position);
     void OnSliderReleased();
+    void OnFinished();
     void OnCut();
+    void ShowTime(uint64_t milliseconds);
 
     QLineEdit *m_source;
     QPushButton *m_browseSource;
@@ -55,15 +65,20 @@ private:
     QPushButton *m_pause;
     QPushButton *m_stop;
     QLabel *m_time;
+    QLabel *m_length;
     QLineEdit *m_start;
     QLineEdit *m_end;
     QProgressBar *m_progress;
+    QPushButton *m_cut;
     QTimer *m_timer;
+    CResizeAnchors m_anchors;
+    CBatchSettings *m_settings = nullptr;
 
     std::unique_ptr<CPreviewPlayer> m_player;
     QString m_sourcePath;
     uint64_t m_sourceSize = 0;
     uint32_t m_duration = 0;
+    bool m_freeFormat = false;
     bool m_paused = false;
     uint64_t m_currentPosition = 0;
     int m_sliderPosition = 0;

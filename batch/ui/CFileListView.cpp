@@ -3,7 +3,11 @@
 #include "CEnginePath.h"
 #include "resource.h"
 
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
 
 CFileListView::CFileListView(const std::vector<std::pair<QString, int>> &columns, QWidget *parent)
     : QTreeWidget(parent)
@@ -22,6 +26,64 @@ CFileListView::CFileListView(const std::vector<std::pair<QString, int>> &columns
     header()->setStretchLastSection(false);
     for (int i = 0; i < int(columns.size()); ++i)
         setColumnWidth(i, columns[size_t(i)].second);
+    // The path column takes what the others leave, so every column shows at any width; long
+    // paths keep their file name visible.
+    header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    setTextElideMode(Qt::ElideMiddle);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+}
+
+void CFileListView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        RemoveSelectedRows();
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+QStringList CFileListView::LocalFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data)
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+void CFileListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (LocalFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void CFileListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (LocalFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void CFileListView::dropEvent(QDropEvent *event)
+{
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    emit FilesDropped(files);
 }
 
 void CFileListView::AppendRow(const QStringList &texts)

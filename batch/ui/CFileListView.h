@@ -1,6 +1,8 @@
 #pragma once
 // The report-style file list of pages 2 to 4 (control 1068): whole-row selection, rows appended
-// at the end, path in column 0. Removing and moving rows live here; the pages own the list.
+// at the end, path in column 0 (it takes the width the other columns leave, so none is clipped).
+// Removing (also by the Delete key) and moving rows live here; dropped files are handed to the
+// page, which owns the list.
 
 #include <QTreeWidget>
 
@@ -26,4 +28,17 @@ public:
     std::vector<std::string> Paths() const;
     int RowCount() const { return topLevelItemCount(); }
     QString Text(int row, int column) const;
+
+signals:
+    // Local files dropped onto the list, in the order of the drop.
+    void FilesDropped(const QStringList &paths);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    static QStringList LocalFiles(const QMimeData *data);
 };

@@ -1,16 +1,20 @@
 #include "CMergePage.h"
 
 #include "BatchTexts.h"
+#include "CBatchSettings.h"
 #include "CChoosers.h"
 #include "CDialogUnits.h"
 #include "CEnginePath.h"
 #include "CFileListView.h"
 #include "CMerger.h"
+#include "CFileTools.h"
 #include "CPageSink.h"
+#include "CReplaceQuestion.h"
 #include "CRowTexts.h"
 #include "resource.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -38,7 +42,8 @@ CMergePage::CMergePage(QWidget *parent) : QWidget(parent)
     U::Place(m_folder, IDC_MERGE_FOLDER, 51, 229, 247, 14);
     auto *browse = new QPushButton(QStringLiteral("浏览"), this);
     U::Place(browse, IDC_MERGE_BROWSE, 305, 228, 24, 14);
-    auto *start = new QPushButton(QStringLiteral("开始合并"), this);
+    m_start = new QPushButton(QStringLiteral("开始合并"), this);
+    QPushButton *start = m_start;
     U::Place(start, IDC_MERGE_RUN, 7, 263, 35, 14);
     m_progress = new QProgressBar(this);
     U::Place(m_progress, IDC_MERGE_PROGRESS, 51, 262, 248, 14);
@@ -54,6 +59,27 @@ CMergePage::CMergePage(QWidget *parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &CMergePage::OnRemove);
     connect(browse, &QPushButton::clicked, this, &CMergePage::OnBrowse);
     connect(start, &QPushButton::clicked, this, &CMergePage::OnStart);
+    connect(m_list, &CFileListView::FilesDropped, this, &CMergePage::AddFiles);
+    // Enter in the folder box must not press the page's default button (the file chooser).
+    m_folder->installEventFilter(this);
+    m_anchors.AddAround(this, m_list);
+}
+
+void CMergePage::SetSettings(CBatchSettings *settings)
+{
+    m_settings = settings;
+    if (m_settings)
+        m_settings->BindFolder(m_folder, QStringLiteral("Merge"));
+}
+
+bool CMergePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CMergePage::AddFiles(const QStringList &paths)
@@ -98,6 +124,27 @@ void CMergePage::OnMove(int delta)
 
 void CMergePage::OnStart()
 {
+    if (CPageSink::Busy())
+        return;
+    m_progress->setValue(m_progress->minimum());
+    const QString folder = m_folder->text();
+    if (m_list->RowCount() == 0) {
+        CPageSink::ShowError(this, BatchTexts::ListEmpty);
+        return;
+    }
+    std::string out = CEnginePath::ToEngine(folder);
+    if (!out.empty()) {
+        // The folder is made as the cut and the splits make theirs; a failure shows when the
+        // output cannot be created, with its reason.
+        out = CFileTools::EnsureFolder(out);
+        if (out.size() > 1)
+            out.pop_back();
+        CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
+        if (!question.MayReplace(CReplaceQuestion::Existing({ CEnginePath::FromEngine(CMerger::OutputPath(out)) })))
+            return;
+    }
     CPageSink sink(this, m_progress);
-    CMerger::Run(m_list->Paths(), CEnginePath::ToEngine(m_folder->text()), sink);
+    sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails(), true);
+    CMerger::Run(m_list->Paths(), out, sink);
+    sink.EndJob();
 }

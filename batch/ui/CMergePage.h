@@ -3,8 +3,11 @@
 // list (rows can be moved up and down), folder box and progress bar; the chosen row follows the
 // list's selection.
 
+#include "CResizeAnchors.h"
+
 #include <QWidget>
 
+class CBatchSettings;
 class CFileListView;
 class QLineEdit;
 class QProgressBar;
@@ -19,6 +22,13 @@ public:
     void AddFiles(const QStringList &paths);
     QPushButton *DefaultButton() const { return m_add; }
     int ChosenRow() const { return m_chosenRow; }
+    // Remembered folder and finishing options; without settings nothing is stored.
+    void SetSettings(CBatchSettings *settings);
+    // Places the controls for a window `growth` pixels larger than the default.
+    void Grow(const QSize &growth) { m_anchors.Apply(growth); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OnAdd();
@@ -31,5 +41,8 @@ private:
     QPushButton *m_add;
     QLineEdit *m_folder;
     QProgressBar *m_progress;
+    QPushButton *m_start;
     int m_chosenRow = -1;
+    CResizeAnchors m_anchors;
+    CBatchSettings *m_settings = nullptr;
 };

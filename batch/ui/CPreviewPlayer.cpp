@@ -9,6 +9,10 @@ CPreviewPlayer::CPreviewPlayer(const QString &path, QObject *parent)
 {
     m_player->setAudioOutput(m_output);
     m_player->setSource(QUrl::fromLocalFile(path));
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia)
+            emit Finished();
+    });
 }
 
 CPreviewPlayer::~CPreviewPlayer()

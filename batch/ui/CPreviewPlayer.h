@@ -26,6 +26,10 @@ public:
     bool IsPlaying() const;
     QMediaPlayer *MediaPlayer() const { return m_player; }
 
+signals:
+    // Playing reached the end of the file.
+    void Finished();
+
 private:
     QMediaPlayer *m_player;
     QAudioOutput *m_output;

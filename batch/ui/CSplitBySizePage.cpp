@@ -1,6 +1,7 @@
 #include "CSplitBySizePage.h"
 
 #include "BatchTexts.h"
+#include "CBatchSettings.h"
 #include "CBatchSplit.h"
 #include "CChoosers.h"
 #include "CDialogUnits.h"
@@ -9,10 +10,12 @@
 #include "CMp3FileInfo.h"
 #include "CPageSink.h"
 #include "CPartSize.h"
+#include "CReplaceQuestion.h"
 #include "CRowTexts.h"
 #include "resource.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -47,7 +50,8 @@ CSplitBySizePage::CSplitBySizePage(QWidget *parent) : QWidget(parent)
     U::Place(m_folder, IDC_SIZE_FOLDER, 50, 245, 250, 14);
     auto *browse = new QPushButton(QStringLiteral("浏览"), this);
     U::Place(browse, IDC_SIZE_BROWSE, 307, 246, 22, 14);
-    auto *start = new QPushButton(QStringLiteral("开始切割"), this);
+    m_start = new QPushButton(QStringLiteral("开始切割"), this);
+    QPushButton *start = m_start;
     U::Place(start, IDC_SIZE_RUN, 7, 272, 36, 14);
     m_progress = new QProgressBar(this);
     U::Place(m_progress, IDC_SIZE_PROGRESS, 49, 272, 253, 14);
@@ -59,6 +63,28 @@ CSplitBySizePage::CSplitBySizePage(QWidget *parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &CSplitBySizePage::OnRemove);
     connect(browse, &QPushButton::clicked, this, &CSplitBySizePage::OnBrowse);
     connect(start, &QPushButton::clicked, this, &CSplitBySizePage::OnStart);
+    connect(m_list, &CFileListView::FilesDropped, this, &CSplitBySizePage::AddFiles);
+    // Enter in a box must not press the page's default button (the file chooser).
+    m_folder->installEventFilter(this);
+    m_count->installEventFilter(this);
+    m_anchors.AddAround(this, m_list);
+}
+
+void CSplitBySizePage::SetSettings(CBatchSettings *settings)
+{
+    m_settings = settings;
+    if (m_settings)
+        m_settings->BindFolder(m_folder, QStringLiteral("SplitBySize"));
+}
+
+bool CSplitBySizePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CSplitBySizePage::AddFiles(const QStringList &paths)
@@ -91,7 +117,14 @@ void CSplitBySizePage::OnBrowse()
 
 void CSplitBySizePage::OnStart()
 {
+    if (CPageSink::Busy())
+        return;
+    m_progress->setValue(m_progress->minimum());
     const QString folder = m_folder->text();
+    if (m_list->RowCount() == 0) {
+        CPageSink::ShowError(this, BatchTexts::ListEmpty);
+        return;
+    }
     if (folder.isEmpty()) {
         CPageSink::ShowError(this, BatchTexts::OutputFolderEmpty);
         return;
@@ -101,7 +134,14 @@ void CSplitBySizePage::OnStart()
         CPageSink::ShowError(this, BatchTexts::SplitSizeZero);
         return;
     }
+    const uint64_t partSize = CPartSize::FromMegabytes(uint64_t(megabytes));
+    const std::string out = CEnginePath::ToEngine(folder);
+    CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
+    const std::vector<std::string> sources = question.SplitSources(m_list->Paths(), out, partSize);
+    if (sources.empty())
+        return;
     CPageSink sink(this, m_progress);
-    CBatchSplit::Run(m_list->Paths(), CEnginePath::ToEngine(folder), CPartSize::FromMegabytes(uint64_t(megabytes)),
-                     false, m_splitter, sink);
+    sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
+    CBatchSplit::Run(sources, out, partSize, true, m_splitter, sink);
+    sink.EndJob();
 }

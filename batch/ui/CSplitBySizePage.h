@@ -3,9 +3,11 @@
 // count box with wrapping up-down, output folder box, progress bar and one CFileSplitter.
 
 #include "CFileSplitter.h"
+#include "CResizeAnchors.h"
 
 #include <QWidget>
 
+class CBatchSettings;
 class CFileListView;
 class QLineEdit;
 class QProgressBar;
@@ -21,6 +23,13 @@ public:
     // Appends one row per file (measured) at the end of the list.
     void AddFiles(const QStringList &paths);
     QPushButton *DefaultButton() const { return m_add; }
+    // Remembered folder and finishing options; without settings nothing is stored.
+    void SetSettings(CBatchSettings *settings);
+    // Places the controls for a window `growth` pixels larger than the default.
+    void Grow(const QSize &growth) { m_anchors.Apply(growth); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void OnAdd();
@@ -33,5 +42,8 @@ private:
     QSpinBox *m_count;
     QLineEdit *m_folder;
     QProgressBar *m_progress;
+    QPushButton *m_start;
     CFileSplitter m_splitter;
+    CResizeAnchors m_anchors;
+    CBatchSettings *m_settings = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "CSplitByTimePage.h"
 
 #include "BatchTexts.h"
+#include "CBatchSettings.h"
 #include "CBatchSplit.h"
 #include "CChoosers.h"
 #include "CDialogUnits.h"
@@ -9,10 +10,12 @@
 #include "CMp3FileInfo.h"
 #include "CPageSink.h"
 #include "CPartSize.h"
+#include "CReplaceQuestion.h"
 #include "CRowTexts.h"
 #include "resource.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -47,7 +50,8 @@ CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
     U::Place(m_folder, IDC_TIME_FOLDER, 50, 247, 247, 14);
     auto *browse = new QPushButton(QStringLiteral("浏览"), this);
     U::Place(browse, IDC_TIME_BROWSE, 307, 247, 22, 14);
-    auto *start = new QPushButton(QStringLiteral("开始切割"), this);
+    m_start = new QPushButton(QStringLiteral("开始切割"), this);
+    QPushButton *start = m_start;
     U::Place(start, IDC_TIME_RUN, 7, 272, 36, 14);
     m_progress = new QProgressBar(this);
     U::Place(m_progress, IDC_TIME_PROGRESS, 49, 272, 251, 14);
@@ -59,6 +63,28 @@ CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
     connect(remove, &QPushButton::clicked, this, &CSplitByTimePage::OnRemove);
     connect(browse, &QPushButton::clicked, this, &CSplitByTimePage::OnBrowse);
     connect(start, &QPushButton::clicked, this, &CSplitByTimePage::OnStart);
+    connect(m_list, &CFileListView::FilesDropped, this, &CSplitByTimePage::AddFiles);
+    // Enter in a box must not press the page's default button (the file chooser).
+    m_folder->installEventFilter(this);
+    m_count->installEventFilter(this);
+    m_anchors.AddAround(this, m_list);
+}
+
+void CSplitByTimePage::SetSettings(CBatchSettings *settings)
+{
+    m_settings = settings;
+    if (m_settings)
+        m_settings->BindFolder(m_folder, QStringLiteral("SplitByTime"));
+}
+
+bool CSplitByTimePage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CSplitByTimePage::AddFiles(const QStringList &paths)
@@ -73,6 +99,7 @@ void CSplitByTimePage::AddFiles(const QStringList &paths)
         m_referenceSize = size;
         m_referenceHundredths = info.Duration();
         m_referenceSeconds = info.Duration() / 100;
+        m_referenceFreeFormat = info.FreeFormat();
     }
 }
 
@@ -96,13 +123,24 @@ void CSplitByTimePage::OnBrowse()
 
 void CSplitByTimePage::OnStart()
 {
+    if (CPageSink::Busy())
+        return;
+    m_progress->setValue(m_progress->minimum());
     const QString folder = m_folder->text();
+    if (m_list->RowCount() == 0) {
+        CPageSink::ShowError(this, BatchTexts::ListEmpty);
+        return;
+    }
     if (!m_referenceSet || folder.isEmpty()) {
         CPageSink::ShowError(this, BatchTexts::OutputFolderEmpty);
         return;
     }
-    // A reference file without measurable time (no frame, or under one second) gives no
-    // proportion of bytes to seconds.
+    // A reference file without measurable time (no frame, free format, or under one second)
+    // gives no proportion of bytes to seconds.
+    if (m_referenceFreeFormat) {
+        CPageSink::ShowError(this, QString::fromUtf8(BatchTexts::FreeFormatRefused) + QLatin1Char('\n') + m_referencePath);
+        return;
+    }
     if (m_referenceSeconds == 0) {
         CPageSink::ShowError(this, BatchTexts::SplitNoReferenceDuration);
         return;
@@ -112,6 +150,13 @@ void CSplitByTimePage::OnStart()
         CPageSink::ShowError(this, BatchTexts::SplitTimeZero);
         return;
     }
+    const std::string out = CEnginePath::ToEngine(folder);
+    CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
+    const std::vector<std::string> sources = question.SplitSources(m_list->Paths(), out, m_partSize);
+    if (sources.empty())
+        return;
     CPageSink sink(this, m_progress);
-    CBatchSplit::Run(m_list->Paths(), CEnginePath::ToEngine(folder), m_partSize, true, m_splitter, sink);
+    sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
+    CBatchSplit::Run(sources, out, m_partSize, true, m_splitter, sink);
+    sink.EndJob();
 }

@@ -41,6 +41,9 @@ public:
         QMetaObject::invokeMethod(dialog, "accept");
     }
 
+    // Answers a message box instead of its OK button (the box is recorded first); returns false
+    // to leave the box to the default answer.
+    std::function<bool(QMessageBox *)> boxHandler;
     std::function<void(QFileDialog *)> fileHandler;
     std::function<void(QDialog *)> dialogHandler;
     QList<Box> boxes;
@@ -54,9 +57,24 @@ private:
             return;
         if (auto *box = qobject_cast<QMessageBox *>(w)) {
             QAbstractButton *ok = box->button(QMessageBox::Ok);
+            if (m_busy.contains(box))
+                return;
             boxes.append({ box->windowTitle(), box->text(), box->icon(), box->parentWidget() == nullptr,
                            ok ? ok->text() : QString() });
-            if (ok)
+            if (boxHandler) {
+                // The handler may run modal windows of its own: outside this timer's slot.
+                m_busy.insert(box);
+                QTimer::singleShot(0, box, [this, box] {
+                    QAbstractButton *okButton = box->button(QMessageBox::Ok);
+                    if (!boxHandler(box)) {
+                        if (okButton)
+                            okButton->click();
+                        else
+                            box->reject();
+                    }
+                    m_busy.remove(box);
+                });
+            } else if (ok)
                 ok->click();
             else
                 box->reject();

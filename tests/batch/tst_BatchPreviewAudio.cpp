@@ -20,6 +20,7 @@ class TestBatchPreviewAudio final : public QObject
 private slots:
     void initTestCase();
     void positionAdvancesWhilePlaying();
+    void endOfFileStops();
 };
 
 void TestBatchPreviewAudio::initTestCase()
@@ -68,6 +69,23 @@ void TestBatchPreviewAudio::positionAdvancesWhilePlaying()
     QVERIFY(page.CurrentPosition() < uint64_t(held) + 200);
     QTRY_VERIFY_WITH_TIMEOUT(page.CurrentPosition() >= 200, 8000);
     click(IDC_CUT_STOP);
+}
+
+void TestBatchPreviewAudio::endOfFileStops()
+{
+    // Played to its end, the file leaves the page stopped: Play on again, Pause and Stop off,
+    // the time back at 0.
+    CCutRangePage page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.SetSource(QStringLiteral(FIXTURE_DIR "/mpeg1_44k_cbr128_stereo.mp3"));   // 1.54 s
+    const auto button = [&page](int id) { return page.findChild<QPushButton *>(QString::number(id)); };
+    QTest::mouseClick(button(IDC_CUT_PLAY), Qt::LeftButton);
+    QVERIFY(!button(IDC_CUT_PLAY)->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(button(IDC_CUT_PLAY)->isEnabled(), 10000);
+    QVERIFY(!button(IDC_CUT_PAUSE)->isEnabled() && !button(IDC_CUT_STOP)->isEnabled());
+    QVERIFY(!page.TimerRunning());
+    QCOMPARE(page.findChild<QLabel *>(QString::number(IDC_CUT_TIME))->text(), QStringLiteral("00:00:00.00"));
 }
 
 QTEST_MAIN(TestBatchPreviewAudio)

@@ -11,6 +11,7 @@
 #include "CSplitBySizePage.h"
 #include "CWelcomeDlg.h"
 #include "ModalCatcher.h"
+#include "WindowTestTools.h"
 #include "resource.h"
 
 #include <QAction>
@@ -24,43 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-template <class T>
-T *Ctl(QWidget *parent, int id)
-{
-    T *w = parent->findChild<T *>(QString::number(id));
-    if (!w)
-        qFatal("control %d not found", id);
-    return w;
-}
-
-void Click(QWidget *parent, int id)
-{
-    QTest::mouseClick(Ctl<QPushButton>(parent, id), Qt::LeftButton);
-}
-
-QString Fixture(const char *name)
-{
-    return QStringLiteral(FIXTURE_DIR "/") + QLatin1String(name);
-}
-
-// A copy of a fixture (or of given bytes) in the test's folder.
-QString Put(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
-QString PutFixture(const QTemporaryDir &dir, const char *name)
-{
-    QFile f(Fixture(name));
-    if (!f.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return Put(dir, QLatin1String(name), f.readAll());
-}
 
 class UrlCatcher final : public QObject
 {
@@ -205,29 +169,33 @@ void TestBatchWindow::operationMessages_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("output");
 
+    QTest::addColumn<int>("written");
+
+    // Done messages give the number of files written and their folder; refusals write nothing.
     const QString err = BatchTexts::CaptionError, done = BatchTexts::CaptionDone;
     const QString cbr = "mpeg1_44k_cbr128_stereo.mp3", mpeg2 = "mpeg2_22k_cbr64_mono.mp3", none = "noframe.mp3";
-    QTest::newRow("cut: empty folder") << 1 << false << 0 << QStringList { cbr } << err << BatchTexts::OutputFolderEmpty << "";
-    QTest::newRow("cut: no source") << 1 << true << 0 << QStringList {} << err << BatchTexts::SourceReadError << "";
-    QTest::newRow("cut: no frame") << 1 << true << 0 << QStringList { none } << err << BatchTexts::CutNoDuration << "";
+    QTest::newRow("cut: empty folder") << 1 << false << 0 << QStringList { cbr } << err << BatchTexts::OutputFolderEmpty << "" << 0;
+    QTest::newRow("cut: no source") << 1 << true << 0 << QStringList {} << err << BatchTexts::NoSourceChosen << "" << 0;
+    QTest::newRow("cut: no frame") << 1 << true << 0 << QStringList { none } << err << BatchTexts::CutNoDuration << "" << 0;
     QTest::newRow("cut: done") << 1 << true << 0 << QStringList { cbr } << done << BatchTexts::CutDone
-                               << "Cut_" + cbr;
-    QTest::newRow("size: empty folder") << 2 << false << 1 << QStringList { cbr } << err << BatchTexts::OutputFolderEmpty << "";
-    QTest::newRow("size: 0 MB") << 2 << true << 0 << QStringList { cbr } << err << BatchTexts::SplitSizeZero << "";
-    QTest::newRow("size: empty list") << 2 << true << 1 << QStringList {} << done << BatchTexts::CutDone << "";
+                               << "Cut_" + cbr << 1;
+    QTest::newRow("size: empty folder") << 2 << false << 1 << QStringList { cbr } << err << BatchTexts::OutputFolderEmpty << "" << 0;
+    QTest::newRow("size: 0 MB") << 2 << true << 0 << QStringList { cbr } << err << BatchTexts::SplitSizeZero << "" << 0;
+    QTest::newRow("size: empty list") << 2 << true << 1 << QStringList {} << err << BatchTexts::ListEmpty << "" << 0;
     QTest::newRow("size: done") << 2 << true << 1 << QStringList { cbr, mpeg2 } << done << BatchTexts::CutDone
-                                << "1__" + mpeg2;
-    QTest::newRow("time: nothing added") << 3 << true << 1 << QStringList {} << err << BatchTexts::OutputFolderEmpty << "";
-    QTest::newRow("time: empty folder") << 3 << false << 1 << QStringList { cbr } << err << BatchTexts::OutputFolderEmpty << "";
-    QTest::newRow("time: 0 seconds") << 3 << true << 0 << QStringList { cbr } << err << BatchTexts::SplitTimeZero << "";
+                                << "1__" + mpeg2 << 2;
+    QTest::newRow("time: nothing added") << 3 << true << 1 << QStringList {} << err << BatchTexts::ListEmpty << "" << 0;
+    QTest::newRow("time: empty folder") << 3 << false << 1 << QStringList { cbr } << err << BatchTexts::OutputFolderEmpty << "" << 0;
+    QTest::newRow("time: 0 seconds") << 3 << true << 0 << QStringList { cbr } << err << BatchTexts::SplitTimeZero << "" << 0;
     QTest::newRow("time: reference without time") << 3 << true << 1 << QStringList { cbr, none } << err
-                                                   << BatchTexts::SplitNoReferenceDuration << "";
+                                                   << BatchTexts::SplitNoReferenceDuration << "" << 0;
+    // 1 s of the 1.54 s reference is all its 24659 bytes: one part.
     QTest::newRow("time: done") << 3 << true << 1 << QStringList { cbr } << done << BatchTexts::CutDone
-                                << "1__" + cbr;
-    QTest::newRow("merge: empty folder") << 4 << false << 0 << QStringList { cbr } << err << BatchTexts::MergeFolderEmpty << "";
-    QTest::newRow("merge: empty list") << 4 << true << 0 << QStringList {} << done << BatchTexts::MergeDone << "merge.mp3";
+                                << "1__" + cbr << 1;
+    QTest::newRow("merge: empty folder") << 4 << false << 0 << QStringList { cbr } << err << BatchTexts::MergeFolderEmpty << "" << 0;
+    QTest::newRow("merge: empty list") << 4 << true << 0 << QStringList {} << err << BatchTexts::ListEmpty << "" << 0;
     QTest::newRow("merge: done") << 4 << true << 0 << QStringList { cbr, mpeg2 } << done << BatchTexts::MergeDone
-                                 << "merge.mp3";
+                                 << "merge.mp3" << 1;
 }
 
 void TestBatchWindow::operationMessages()
@@ -239,6 +207,7 @@ void TestBatchWindow::operationMessages()
     QFETCH(QString, caption);
     QFETCH(QString, text);
     QFETCH(QString, output);
+    QFETCH(int, written);
 
     QTemporaryDir dir;
     QStringList paths;
@@ -284,7 +253,10 @@ void TestBatchWindow::operationMessages()
     Click(p, run);
     QCOMPARE(catcher.boxes.size(), 1);
     QCOMPARE(catcher.boxes[0].title, caption);
-    QCOMPARE(catcher.boxes[0].text, text);
+    const QString expected = caption == BatchTexts::CaptionDone
+        ? text + '\n' + QString::fromUtf8(BatchTexts::FilesWritten).arg(written) + '\n' + out
+        : text;
+    QCOMPARE(catcher.boxes[0].text, expected);
     QCOMPARE(catcher.boxes[0].icon, caption == BatchTexts::CaptionError ? QMessageBox::Critical : QMessageBox::Information);
     QVERIFY(!catcher.boxes[0].ownerless);
     QCOMPARE(catcher.boxes[0].okText, QStringLiteral("确定"));
@@ -323,7 +295,7 @@ void TestBatchWindow::splitByTimeReferenceRule()
     Click(page, IDC_TIME_RUN);
     QCOMPARE(page->LastPartSize(), 12538ull);
     QCOMPARE(catcher.boxes.size(), 1);
-    QCOMPARE(catcher.boxes[0].text, QString(BatchTexts::CutDone));
+    QVERIFY(catcher.boxes[0].text.startsWith(QString(BatchTexts::CutDone) + '\n'));
     const QString name = QStringLiteral("__mpeg1_44k_cbr128_stereo.mp3");
     QCOMPARE(QFileInfo(dir.filePath("parts/1" + name)).size(), 16384);
     QCOMPARE(QFileInfo(dir.filePath("parts/2" + name)).size(), 8275);
@@ -367,10 +339,13 @@ void TestBatchWindow::removeRows()
     // Rows added after removals are appended at the end.
     page->AddFiles({ c });
     QCOMPARE(list->topLevelItem(3)->text(0), c);
-    // Header columns
+    // Header columns: at the default size every column shows whole, the path column taking
+    // what the others leave.
     QCOMPARE(list->headerItem()->text(0), QStringLiteral("路径"));
-    QCOMPARE(list->columnWidth(0), 330);
+    QCOMPARE(list->columnWidth(1), 100);
     QCOMPARE(list->columnWidth(2), 80);
+    QTRY_VERIFY(list->columnWidth(0) > 150);
+    QVERIFY(list->columnWidth(0) + 180 <= list->viewport()->width());
 }
 
 void TestBatchWindow::moveRows()
@@ -386,7 +361,9 @@ void TestBatchWindow::moveRows()
     page->AddFiles({ a, b, c });
     auto *list = Ctl<QTreeWidget>(page, IDC_FILE_LIST);
     QCOMPARE(list->columnCount(), 2);
-    QCOMPARE(list->columnWidth(0), 385);
+    QCOMPARE(list->columnWidth(1), 125);
+    QTRY_VERIFY(list->columnWidth(0) > 150);
+    QVERIFY(list->columnWidth(0) + 125 <= list->viewport()->width());
     const auto order = [list] {
         QStringList o;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
@@ -427,7 +404,7 @@ void TestBatchWindow::moveRows()
     // The merge follows the list order.
     Ctl<QLineEdit>(page, IDC_MERGE_FOLDER)->setText(dir.path());
     Click(page, IDC_MERGE_RUN);
-    QCOMPARE(catcher.boxes.last().text, QString(BatchTexts::MergeDone));
+    QVERIFY(catcher.boxes.last().text.startsWith(QString(BatchTexts::MergeDone) + '\n'));
     QFile fa(a), fb(b), fc(c), merged(dir.filePath(QStringLiteral("merge.mp3")));
     QVERIFY(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fc.open(QIODevice::ReadOnly));
     QVERIFY(merged.open(QIODevice::ReadOnly));
@@ -488,9 +465,10 @@ void TestBatchWindow::addFilesThroughChooser()
     // A cancelled chooser changes nothing.
     catcher.fileHandler = nullptr;
     dlg.Tabs()->setCurrentIndex(3);
+    const QString folder = Ctl<QLineEdit>(dlg.MergePage(), IDC_MERGE_FOLDER)->text();
     Click(dlg.MergePage(), IDC_MERGE_BROWSE);
     Click(dlg.MergePage(), IDC_MERGE_ADD);
-    QCOMPARE(Ctl<QLineEdit>(dlg.MergePage(), IDC_MERGE_FOLDER)->text(), QString());
+    QCOMPARE(Ctl<QLineEdit>(dlg.MergePage(), IDC_MERGE_FOLDER)->text(), folder);
     QCOMPARE(Ctl<QTreeWidget>(dlg.MergePage(), IDC_FILE_LIST)->topLevelItemCount(), 0);
     QCOMPARE(catcher.dialogs.size(), 4);
 }
@@ -516,7 +494,8 @@ void TestBatchWindow::previewStateRules()
     QCOMPARE(states(), QStringLiteral("0000"));
     QCOMPARE(start->text(), QStringLiteral("00:00:00.00"));
     QCOMPARE(Ctl<QLineEdit>(page, IDC_CUT_END)->text(), QStringLiteral("00:00:00.00"));
-    QCOMPARE(Ctl<QLabel>(page, IDC_CUT_TIME)->text(), QStringLiteral("Time"));
+    // The time text never shows a placeholder word.
+    QCOMPARE(Ctl<QLabel>(page, IDC_CUT_TIME)->text(), QStringLiteral("00:00:00.00"));
 
     ModalCatcher catcher;
     catcher.fileHandler = [&](QFileDialog *d) {
@@ -541,8 +520,8 @@ void TestBatchWindow::previewStateRules()
     Click(page, IDC_CUT_PAUSE);    // paused
     QCOMPARE(states(), QStringLiteral("1110"));
     QVERIFY(page->IsPaused() && !page->TimerRunning());
-    Click(page, IDC_CUT_STOP);     // stopped, still flagged as paused
-    QCOMPARE(states(), QStringLiteral("1101"));
+    Click(page, IDC_CUT_STOP);     // stopped (Pause off), still flagged as paused
+    QCOMPARE(states(), QStringLiteral("1001"));
     QVERIFY(page->IsPaused() && !page->TimerRunning());
     QCOMPARE(slider->value(), 0);
     Click(page, IDC_CUT_PLAY);     // resume, then play
@@ -595,6 +574,25 @@ void TestBatchWindow::screenshots()
         QTest::qWait(50);
         QVERIFY(dlg.grab().save(QStringLiteral("%1/tamsor-page%2.png").arg(out).arg(i + 1)));
     }
+    // The replace question and the done report with its folder button.
+    {
+        ModalCatcher catcher;
+        catcher.boxHandler = [&out](QMessageBox *box) {
+            const bool question = box->windowTitle() == QString::fromUtf8(BatchTexts::CaptionReplace);
+            box->grab().save(out + (question ? QStringLiteral("/tamsor-replace.png") : QStringLiteral("/tamsor-done.png")));
+            if (question)
+                box->buttons().constFirst()->click();
+            return question;
+        };
+        dlg.Tabs()->setCurrentIndex(3);
+        Click(dlg.MergePage(), IDC_MERGE_RUN);
+        Click(dlg.MergePage(), IDC_MERGE_RUN);
+        QCOMPARE(catcher.boxes.size(), 3);
+    }
+    // The window grown beyond its default size: the lists grow with it.
+    dlg.resize(dlg.size() + QSize(240, 120));
+    dlg.Tabs()->setCurrentIndex(1);
+    QVERIFY(dlg.grab().save(out + QStringLiteral("/tamsor-grown.png")));
     CWelcomeDlg welcome;
     welcome.show();
     QVERIFY(QTest::qWaitForWindowExposed(&welcome));

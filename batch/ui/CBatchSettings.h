@@ -1,0 +1,42 @@
+#pragma once
+// Tamsor's stored choices: the output folder of every page and the finishing options (ask before
+// replacing, remember folders, report written files). One object owned by the main dialog; the
+// pages read and write through it. Stored with QSettings ("Belmora Software", "Tamsor"), or in the
+// given file, so that tests point it at a temporary folder.
+
+#include <QString>
+
+#include <memory>
+
+class QLineEdit;
+class QSettings;
+
+class CBatchSettings final
+{
+public:
+    explicit CBatchSettings(const QString &file = QString());
+    ~CBatchSettings();
+
+    // Off: outputs are replaced without a question.
+    bool AskBeforeReplace() const;
+    void SetAskBeforeReplace(bool on);
+    // Off: every run starts with empty folder boxes and nothing is stored.
+    bool RememberFolders() const;
+    void SetRememberFolders(bool on);
+    // Off: the done messages are the bare texts, without count, folder and open button.
+    bool ReportDetails() const;
+    void SetReportDetails(bool on);
+
+    QString Folder(const QString &page) const;
+    void SetFolder(const QString &page, const QString &folder);
+    // Fills the box with the remembered folder of `page` and keeps storing what it holds.
+    void BindFolder(QLineEdit *box, const QString &page);
+
+    void Sync();
+
+private:
+    bool Flag(const char *key) const;
+    void SetFlag(const char *key, bool on);
+
+    std::unique_ptr<QSettings> m_settings;
+};
