@@ -87,6 +87,16 @@ void CSingleInstance::OnNewConnection()
 
 void CSingleInstance::OnReadyRead(QLocalSocket *socket)
 {
+    // A request starts with the magic word; anything else is not a later start.
+    if (socket->bytesAvailable() >= qint64(sizeof(quint32))) {
+        quint32 magic = 0;
+        QDataStream peek(socket->peek(sizeof(quint32)));
+        peek >> magic;
+        if (magic != kMagic) {
+            socket->abort();
+            return;
+        }
+    }
     QDataStream in(socket);
     in.setVersion(kStreamVersion);
     in.startTransaction();

@@ -86,7 +86,9 @@ int CSplitterApp::Run()
                          });
         m_instance->SetReplyFunction([this] { return m_frame->windowTitle(); });
         m_instance->Listen();
-        QObject::connect(m_frame.get(), &CMainFrame::FileLoaded, this, [this] { OpenPending(); });
+        // Queued: the loading task waits inside FileLoaded, and opening a file ends that task.
+        QObject::connect(m_frame.get(), &CMainFrame::FileLoaded, this, [this] { OpenPending(); },
+                         Qt::QueuedConnection);
         if (!files.isEmpty())
             OpenFromOutside(files.first());
     }

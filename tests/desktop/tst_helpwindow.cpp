@@ -4,8 +4,11 @@
 // every local link resolving) and Tamsor's file arguments on the page shown.
 #include "CBatchCutterApp.h"
 #include "CBatchCutterDlg.h"
+#include "CCutRangePage.h"
 #include "CHelpWindow.h"
+#include "CMergePage.h"
 #include "CPageTabCtrl.h"
+#include "CSplitBySizePage.h"
 #include "resource.h"
 
 #include <QApplication>
@@ -26,17 +29,19 @@
 #include <memory>
 
 namespace {
-const char kIndex[] = R"(<html><head><title>目录</title></head><body>
-<h1>目录</h1>
-<p><a href="page2.html">第二页</a></p>
-<p><a href="page2.html#end">第二页末尾</a></p>
-<p><a href="https://example.invalid/help">网站</a> <a href="mailto:help@example.invalid">来信</a></p>
-<p><a href="gone.html">不存在的页</a></p>
-</body></html>)";
-const char kPage2[] = R"(<html><head><title>第二页</title></head><body>
-<h1>分割文件</h1><p>第一次切割。</p><p>第二次切割。</p>
-<p><a name="end"></a><a href="index.html">返回目录</a></p>
-</body></html>)";
+const char kIndex[] =
+    "<html><head><title>目录</title></head><body>\n"
+    "<h1>目录</h1>\n"
+    "<p><a href='page2.html'>第二页</a></p>\n"
+    "<p><a href='page2.html#end'>第二页末尾</a></p>\n"
+    "<p><a href='https://example.invalid/help'>网站</a> <a href='mailto:help@example.invalid'>来信</a></p>\n"
+    "<p><a href='gone.html'>不存在的页</a></p>\n"
+    "</body></html>\n";
+const char kPage2[] =
+    "<html><head><title>第二页</title></head><body>\n"
+    "<h1>分割文件</h1><p>第一次切割。</p><p>第二次切割。</p>\n"
+    "<p><a name='end'></a><a href='index.html'>返回目录</a></p>\n"
+    "</body></html>\n";
 
 bool Write(const QString &path, const char *text)
 {
@@ -154,7 +159,7 @@ private Q_SLOTS:
 
         QTest::keyClick(&help, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(help.FindBox()->hasFocus());
-        QTest::keyClicks(help.FindBox(), QStringLiteral("切割"));
+        help.FindBox()->insert(QStringLiteral("切割"));
         QTest::keyClick(help.FindBox(), Qt::Key_Return);
         QCOMPARE(help.Browser()->textCursor().selectedText(), QStringLiteral("切割"));
         QCOMPARE(help.Browser()->textCursor().selectionStart(), first);

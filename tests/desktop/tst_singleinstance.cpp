@@ -2,6 +2,7 @@
 // died), the file arguments, and the real program started twice.
 #include "CSingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,21 @@ private:
         if (!CSingleInstance::Send(CSingleInstance::ServerName(QStringLiteral("Quorvel")), {},
                                    timeoutMs, &title))
             return QString();
+        return title;
+    }
+
+    // Waits (by the clock: every question may take up to a second) until the running copy's
+    // title is `expected`; the last title seen otherwise.
+    static QString WaitForTitle(const QString &expected, int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        QString title;
+        do {
+            title = RunningTitle(1000);
+            if (title == expected)
+                break;
+            QTest::qWait(50);
+        } while (!deadline.hasExpired());
         return title;
     }
 
@@ -203,7 +219,7 @@ private Q_SLOTS:
     {
         QProcess *first = Start({});
         QVERIFY(first->waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(RunningTitle(), kAppTitle, 30000);
+        QCOMPARE(WaitForTitle(kAppTitle), kAppTitle);
 
         // A relative name is made absolute in the second start's own folder.
         QProcess *second = Start({ QFileInfo(kFixtureA).fileName() }, QFileInfo(kFixtureA).path());
@@ -211,13 +227,20 @@ private Q_SLOTS:
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second->exitCode(), 0);
         QCOMPARE(first->state(), QProcess::Running);
-        QTRY_COMPARE_WITH_TIMEOUT(RunningTitle(), TitleFor(QFileInfo(kFixtureA).canonicalFilePath()), 30000);
+        const QString titleA = TitleFor(QFileInfo(kFixtureA).canonicalFilePath());
+        QCOMPARE(WaitForTitle(titleA), titleA);
 
-        // Another file replaces it (once the first has loaded); a start without a file changes nothing.
+        // A file handed over while another still loads waits for that load, then opens.
+        const QString server = CSingleInstance::ServerName(QStringLiteral("Quorvel"));
+        QVERIFY(CSingleInstance::Send(server, { kFixtureB }, 10000));
+        QVERIFY(CSingleInstance::Send(server, { titleA.mid(TitleFor(QString()).size()) }, 10000));
+        QCOMPARE(WaitForTitle(titleA), titleA);
+
+        // Another start replaces it; a start without a file changes nothing.
         QProcess *third = Start({ kFixtureB });
         QVERIFY(third->waitForFinished(30000));
         QCOMPARE(third->exitCode(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(RunningTitle(), TitleFor(kFixtureB), 30000);
+        QCOMPARE(WaitForTitle(TitleFor(kFixtureB)), TitleFor(kFixtureB));
         QProcess *fourth = Start({});
         QVERIFY(fourth->waitForFinished(30000));
         QCOMPARE(fourth->exitCode(), 0);
@@ -230,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(CSingleInstance::ServerName(QStringLiteral("Quorvel"))));
         QProcess *next = Start({ kFixtureA });
         QVERIFY(next->waitForStarted());
-        QTRY_COMPARE_WITH_TIMEOUT(RunningTitle(), TitleFor(kFixtureA), 30000);
+        QCOMPARE(WaitForTitle(TitleFor(kFixtureA)), TitleFor(kFixtureA));
         QCOMPARE(next->state(), QProcess::Running);
     }
 
