@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QSettings>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +28,24 @@ QString Run(const QString &program, const QStringList &arguments, int *exitCode)
     }
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAll());
+}
+
+// The keys of a launcher entry's "[Desktop Entry]" group (QSettings would take ';' for a comment).
+QMap<QString, QString> ReadEntry(const QString &path)
+{
+    QMap<QString, QString> keys;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inGroup = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line == QStringLiteral("[Desktop Entry]");
+        else if (inGroup && line.contains(QLatin1Char('=')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    }
+    return keys;
 }
 
 // A validator is part of the set-up; outside CI a machine without it skips the check.
@@ -91,11 +109,10 @@ private Q_SLOTS:
         for (const Expected &e : expected) {
             const QString file = entries + QLatin1Char('/') + QLatin1String(e.app) + QStringLiteral(".desktop");
             QVERIFY2(QFile::exists(file), qPrintable(file));
-            QSettings entry(file, QSettings::IniFormat);
-            entry.beginGroup(QStringLiteral("Desktop Entry"));
-            QCOMPARE(entry.value(QStringLiteral("Exec")).toString(), QString::fromLatin1(e.exec));
-            QCOMPARE(entry.value(QStringLiteral("Icon")).toString(), QString::fromLatin1(e.app));
-            QCOMPARE(entry.value(QStringLiteral("MimeType")).toString() == QStringLiteral("audio/mpeg;"), e.mp3);
+            const QMap<QString, QString> entry = ReadEntry(file);
+            QCOMPARE(entry.value(QStringLiteral("Exec")), QString::fromLatin1(e.exec));
+            QCOMPARE(entry.value(QStringLiteral("Icon")), QString::fromLatin1(e.app));
+            QCOMPARE(entry.value(QStringLiteral("MimeType")) == QStringLiteral("audio/mpeg;"), e.mp3);
         }
         if (ToolMissing(QStringLiteral("desktop-file-validate"))) {
             if (qEnvironmentVariable("CI") == QStringLiteral("true"))
