@@ -127,4 +127,9 @@ void CSplitterApp::BringToFront()
     m_frame->show();
     m_frame->raise();
     m_frame->activateWindow();
+    // A dialog that is up stays in front of its window.
+    if (QWidget *modal = activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
