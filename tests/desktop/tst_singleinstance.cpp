@@ -134,7 +134,13 @@ private Q_SLOTS:
         QCOMPARE(CSingleInstance::Folder(), m_runtime.path());
     }
 
-    void cleanup() { StopAll(); }
+    // Every case starts without a lock or socket (the crash case leaves both behind).
+    void cleanup()
+    {
+        StopAll();
+        QFile::remove(CSingleInstance::LockPath(QStringLiteral("Quorvel")));
+        QFile::remove(CSingleInstance::ServerName(QStringLiteral("Quorvel")));
+    }
 
     void fileArguments_data()
     {
@@ -265,9 +271,10 @@ private Q_SLOTS:
                            QSettings::IniFormat);
         settings.setValue(QStringLiteral("Desktop/CommandLine"), false);
         settings.sync();
+        const QString lock = CSingleInstance::LockPath(QStringLiteral("Quorvel"));
+        QVERIFY(!QFileInfo::exists(lock));
         QProcess *first = Start({ kFixtureA });
         QVERIFY(first->waitForStarted());
-        const QString lock = CSingleInstance::LockPath(QStringLiteral("Quorvel"));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 30000);
         QProcess *second = Start({ kFixtureB });
         QVERIFY(second->waitForFinished(30000));
