@@ -9,6 +9,7 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr quint32 kMagic = 0x51564831; // "QVH1"
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
 constexpr qint64 kMaxRequestBytes = 16 * 1024 * 1024;
+constexpr int kIdleClientMs = 30000;
 }
 
 CSingleInstance::CSingleInstance(const QString &key, QObject *parent) : QObject(parent), m_key(key)
@@ -80,6 +82,8 @@ void CSingleInstance::OnNewConnection()
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        // A client that never finishes its request does not stay connected for good.
+        QTimer::singleShot(kIdleClientMs, socket, [socket] { socket->abort(); });
         if (socket->bytesAvailable() > 0)
             OnReadyRead(socket);
     }
