@@ -4,6 +4,9 @@
 #include "CAddCutPointDlg.h"
 #include "CAddListDlg.h"
 #include "CCommandTable.h"
+#include "CDesktopSettings.h"
+#include "CHelpWindow.h"
+#include "CInstallPaths.h"
 #include "CLoadThread.h"
 #include "CMP3InfoDlg.h"
 #include "CMergerDlg.h"
@@ -118,14 +121,8 @@ QString CMainFrame::WebAddress()
 
 QString CMainFrame::HelpFolder()
 {
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = { dir + QStringLiteral("/help"),
-                                     dir + QStringLiteral("/../share/quorvel/help") };
-    for (const QString &candidate : candidates) {
-        if (QFileInfo::exists(candidate + QStringLiteral("/index.html")))
-            return QDir(candidate).canonicalPath();
-    }
-    return QString();
+    return CInstallPaths::DataFolder(QStringLiteral("quorvel"), QStringLiteral("help"),
+                                     QStringLiteral("help"), QStringLiteral("index.html"));
 }
 
 // ---- Building the window ----------------------------------------------------------------------
@@ -467,14 +464,12 @@ void CMainFrame::OnLoadCutPoints()
 
 void CMainFrame::OnHelpIndex()
 {
-    const QString folder = HelpFolder();
-    if (folder.isEmpty()) {
-        ShowError(QStringLiteral("找不到帮助文件。"));
-        return;
-    }
-    const QUrl page = QUrl::fromLocalFile(folder + QStringLiteral("/index.html"));
-    if (!QDesktopServices::openUrl(page))
-        ShowError(QStringLiteral("无法打开帮助文件：\n%1").arg(page.toLocalFile()));
+    QString folder = HelpFolder();
+    if (folder.isEmpty())
+        folder = CInstallPaths::InstalledFolder(QStringLiteral("quorvel"), QStringLiteral("help"));
+    const bool inWindow = CDesktopSettings(QCoreApplication::organizationName(),
+                                           QCoreApplication::applicationName()).HelpWindow();
+    CHelpWindow::ShowHelp(this, folder + QStringLiteral("/index.html"), inWindow);
 }
 
 void CMainFrame::OnContextHelp()

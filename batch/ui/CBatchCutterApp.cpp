@@ -1,6 +1,13 @@
 #include "CBatchCutterApp.h"
 
 #include "CBatchCutterDlg.h"
+#include "CCutRangePage.h"
+#include "CDesktopSettings.h"
+#include "CMergePage.h"
+#include "CPageTabCtrl.h"
+#include "CSingleInstance.h"
+#include "CSplitByTimePage.h"
+#include "CSplitBySizePage.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -18,6 +25,21 @@ bool CBatchCutterApp::InstallChineseTranslation(QCoreApplication &app)
     return QCoreApplication::installTranslator(translator);
 }
 
+void CBatchCutterApp::AddFilesToCurrentPage(CBatchCutterDlg &dialog, const QStringList &files)
+{
+    if (files.isEmpty())
+        return;
+    QWidget *page = dialog.Tabs()->currentWidget();
+    if (page == dialog.CutRangePage())
+        dialog.CutRangePage()->SetSource(files.first());
+    else if (page == dialog.SplitBySizePage())
+        dialog.SplitBySizePage()->AddFiles(files);
+    else if (page == dialog.SplitByTimePage())
+        dialog.SplitByTimePage()->AddFiles(files);
+    else if (page == dialog.MergePage())
+        dialog.MergePage()->AddFiles(files);
+}
+
 int CBatchCutterApp::Run()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Tamsor"));
@@ -30,6 +52,9 @@ int CBatchCutterApp::Run()
     QApplication::setFont(font);
 
     CBatchCutterDlg dialog;
+    // File arguments (from the desktop's "open with" or a shell) go on the first page's list.
+    if (CDesktopSettings(QStringLiteral("Belmora Software"), QStringLiteral("Tamsor")).CommandLine())
+        AddFilesToCurrentPage(dialog, CSingleInstance::FileArguments(QCoreApplication::arguments()));
     if (!dialog.ShowWelcome())
         return 0;
     dialog.exec();

@@ -4,8 +4,11 @@
 #include "CAboutPictureDlg.h"
 #include "CBatchSettings.h"
 #include "CCutRangePage.h"
+#include "CDesktopSettings.h"
 #include "CDialogUnits.h"
 #include "CDonationDlg.h"
+#include "CHelpWindow.h"
+#include "CInstallPaths.h"
 #include "CMergePage.h"
 #include "CPageSink.h"
 #include "CPageTabCtrl.h"
@@ -174,7 +177,12 @@ bool CBatchCutterDlg::ShowWelcome()
 
 QString CBatchCutterDlg::HelpFile()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tamsor-help/index.html"));
+    // "tamsor-help" beside the program in the build; share/tamsor/help of an installed copy.
+    QString folder = CInstallPaths::DataFolder(QStringLiteral("tamsor"), QStringLiteral("help"),
+                                               QStringLiteral("tamsor-help"), QStringLiteral("index.html"));
+    if (folder.isEmpty())
+        folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("tamsor-help"));
+    return QDir(folder).filePath(QStringLiteral("index.html"));
 }
 
 void CBatchCutterDlg::OnPageChanged(int index)
@@ -212,6 +220,10 @@ void CBatchCutterDlg::OnHelp()
     if (!QFileInfo::exists(file)) {
         const QString text = QStringLiteral("找不到帮助文件:\n%1").arg(file);
         CPageSink::Show(this, { text.toStdString(), BatchTexts::CaptionError, BatchIcon::Error, false });
+        return;
+    }
+    if (CDesktopSettings(QStringLiteral("Belmora Software"), QStringLiteral("Tamsor")).HelpWindow()) {
+        CHelpWindow::ShowHelp(this, file);
         return;
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file))) {

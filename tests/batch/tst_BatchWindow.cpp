@@ -4,6 +4,8 @@
 #include "BatchTexts.h"
 #include "CBatchCutterApp.h"
 #include "CBatchCutterDlg.h"
+#include "CDesktopSettings.h"
+#include "CHelpWindow.h"
 #include "CCutRangePage.h"
 #include "CMergePage.h"
 #include "CPageTabCtrl.h"
@@ -18,9 +20,11 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -106,12 +110,25 @@ void TestBatchWindow::mainDialog()
     dlg.AboutAction()->trigger();
     QCOMPARE(catcher.dialogs, QStringList({ "156", "156" }));
 
-    // Help opens the first help page beside the program in the browser.
+    // Help opens the first help page beside the program in the browser (desktop setting
+    // "HelpWindow" off; on, the default, it shows in Tamsor's own help window).
+    QSettings desktop(QSettings::NativeFormat, QSettings::UserScope, "Belmora Software", "Tamsor");
+    desktop.setValue(CDesktopSettings::kHelpWindowKey, false);
+    desktop.sync();
     UrlCatcher urls;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
     QTest::mouseClick(dlg.findChild<QPushButton *>(QString::number(IDC_MAIN_HELP), Qt::FindDirectChildrenOnly),
                       Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    desktop.remove(CDesktopSettings::kHelpWindowKey);
+    desktop.sync();
+    QTest::mouseClick(dlg.findChild<QPushButton *>(QString::number(IDC_MAIN_HELP), Qt::FindDirectChildrenOnly),
+                      Qt::LeftButton);
+    auto *help = dlg.findChild<CHelpWindow *>();
+    QVERIFY(help);
+    QTRY_VERIFY(help->isVisible());
+    QCOMPARE(help->Browser()->source(), urls.urls.value(0));
+    help->close();
     QCOMPARE(urls.urls.size(), 1);
     QVERIFY(urls.urls[0].toLocalFile().endsWith(QStringLiteral("/tamsor-help/index.html")));
     QVERIFY(QFile::exists(urls.urls[0].toLocalFile()));

@@ -4,6 +4,8 @@
 // status bar toggles, shut-down, and the single-instance lock of the real executable.
 #include "CAddListDlg.h"
 #include "CCommandTable.h"
+#include "CDesktopSettings.h"
+#include "CHelpWindow.h"
 #include "CLoadThread.h"
 #include "CMainFrame.h"
 #include "CMp3File.h"
@@ -35,6 +37,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTextBrowser>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -858,6 +862,11 @@ private slots:
 
     void helpAndWebSiteOpenInTheBrowser()
     {
+        // With the desktop setting "HelpWindow" off, help goes to the browser as it always did.
+        QSettings desktop(QSettings::NativeFormat, QSettings::UserScope,
+                          QCoreApplication::organizationName(), QCoreApplication::applicationName());
+        desktop.setValue(CDesktopSettings::kHelpWindowKey, false);
+        desktop.sync();
         UrlCatcher catcher;
         const QList<QUrl> &opened = catcher.m_seen;
         QDesktopServices::setUrlHandler("file", &catcher, "open");
@@ -876,6 +885,19 @@ private slots:
         QCOMPARE(opened.at(1), opened.at(0));
         QCOMPARE(opened.at(2), QUrl(CMainFrame::WebAddress()));
         QCOMPARE(opened.at(2).scheme(), QStringLiteral("https"));
+
+        // By default help shows in the program's own window, titled with the page's topic.
+        desktop.remove(CDesktopSettings::kHelpWindowKey);
+        desktop.sync();
+        QVERIFY(m_frame->OnCommand(ID_HELP_INDEX));
+        auto *help = m_frame->findChild<CHelpWindow *>();
+        QVERIFY(help);
+        QTRY_VERIFY(help->isVisible());
+        QVERIFY(help->Browser()->source().toLocalFile().endsWith("/help/index.html"));
+        QCOMPARE(help->windowTitle(), help->Browser()->documentTitle());
+        QVERIFY(!help->windowTitle().isEmpty());
+        QCOMPARE(opened.size(), 3);
+        help->close();
     }
 
     void contextHelpShowsItsPrompt()

@@ -1,0 +1,24 @@
+# The Debian package "quorvel" of both programs (`cpack` in the build folder). Library
+# dependencies come from dpkg-shlibdeps; the rest are what Qt loads at run time and what the
+# Chinese interface needs to show.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvel)
+set(CPACK_PACKAGE_VENDOR "Belmora Software")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MP3 cutters Quorvel and Tamsor (no re-encoding)")
+set(CPACK_PACKAGE_DESCRIPTION "Quorvel opens one MP3 file, draws its waveform and saves the pieces \
+between cut points; Tamsor cuts a range, splits by size or time and merges files. Both copy frames \
+unchanged. The interface is in Simplified Chinese.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Belmora Software <quorvel@belmora.invalid>")
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Loaded as plugins or data, so dpkg-shlibdeps cannot see them: the X11/Wayland platform plugins,
+# GStreamer's MP3 support for Tamsor's preview, Qt's Chinese button texts and a CJK font.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "qt6-qpa-plugins, qt6-translations-l10n, fonts-wqy-microhei | fonts-noto-cjk, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse")
+include(CPack)
