@@ -39,6 +39,7 @@ public:
     int Count() const { return static_cast<int>(m_entries.size()); }
     int64_t EntryOffset(int i) const { return m_entries[static_cast<size_t>(i)].offset; }
     int EntryLength(int i) const { return m_entries[static_cast<size_t>(i)].length; }
+    int EntryBitrateIndex(int i) const { return m_entries[static_cast<size_t>(i)].bitrateIndex; }
 
     // Empty when exact pieces can be made; else the note (Chinese) that says why not.
     const std::string &FallbackNote() const { return m_fallback; }

@@ -51,7 +51,8 @@ public:
     Output(int fd, const std::string &path, const ExactOptions &options, int64_t total)
         : m_fd(fd), m_path(path), m_options(options), m_total(total)
     {
-        m_buffer.resize(CExactWriter::kBufferBytes);
+        m_buffer.resize(static_cast<size_t>(
+            std::clamp<int64_t>(total, 1, static_cast<int64_t>(CExactWriter::kBufferBytes))));
     }
 
     uint8_t *Space(size_t &free)
