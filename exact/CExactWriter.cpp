@@ -176,6 +176,9 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
         result.error = "无法创建 " + path + "：" + FileAccess::ErrorText(errno);
         return false;
     }
+    // Only a regular file is removed after a failure (never a device such as /dev/null).
+    struct stat outStat {};
+    const bool regular = ::fstat(fd, &outStat) == 0 && S_ISREG(outStat.st_mode);
     const int64_t total = static_cast<int64_t>(headerFrame.size()) + plan.AudioBytes()
         + static_cast<int64_t>(options.trailer.size());
     Output out(fd, path, options, total);
@@ -217,7 +220,8 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
         ok = false;
     }
     if (!ok) {
-        ::unlink(path.c_str());
+        if (regular)
+            ::unlink(path.c_str());
         result.error = out.Error();
         return false;
     }

@@ -11,9 +11,12 @@
 #include "Crc16.h"
 #include "ExactTestUtil.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace ExactTestUtil;
 
@@ -408,6 +411,17 @@ void TestExactPieces::trailerCancelAndErrors()
     QVERIFY(!CExactPiece::Write(src, 10, 40, cancelled, options, &outcome));
     QVERIFY(!outcome.error.empty());
     QVERIFY(!QFileInfo::exists(QString::fromStdString(cancelled)));
+
+    // A cancelled write into something that is not a regular file (here a link to a pipe)
+    // leaves the name alone.
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const QString link = m_dir.filePath("pipe-link");
+    QVERIFY(QFile::link(QString("/proc/self/fd/%1").arg(fds[1]), link));
+    QVERIFY(!CExactPiece::Write(src, 10, 40, link.toStdString(), options, &outcome));
+    QVERIFY(QFileInfo(link).isSymLink());
+    ::close(fds[0]);
+    ::close(fds[1]);
 
     // Unwritable place and an output that is the input: errors naming the file.
     const std::string nowhere = m_dir.filePath("no/such/dir.mp3").toStdString();
