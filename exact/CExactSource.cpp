@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,14 +70,16 @@ int CExactSource::ReadAt(int64_t offset, uint8_t *buffer, int size) const
 void CExactSource::Walk()
 {
     const int64_t start = std::max<int64_t>(Id3v2Size::Leading(m_fd), 0);
-    constexpr int kWindow = 1 << 20;
-    std::vector<uint8_t> window(kWindow);
+    // A window of its own, left uninitialised: the reads fill what is used.
+    constexpr int kWindow = 256 << 10;
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kWindow]);
+    uint8_t *const window = buffer.get();
     int64_t windowStart = 0;
     int windowFill = 0;
     auto byteAt = [&](int64_t pos, uint8_t &byte) {
         if (pos < windowStart || pos >= windowStart + windowFill) {
             windowStart = pos;
-            windowFill = ReadAt(pos, window.data(), kWindow);
+            windowFill = ReadAt(pos, window, kWindow);
             if (windowFill <= 0) {
                 windowFill = 0;
                 return false;
@@ -93,8 +96,8 @@ void CExactSource::Walk()
             return;
         if (b0 != 0xFF) {
             const size_t at = static_cast<size_t>(pos - windowStart);
-            const void *hit = std::memchr(window.data() + at, 0xFF, static_cast<size_t>(windowFill) - at);
-            pos = hit ? windowStart + (static_cast<const uint8_t *>(hit) - window.data())
+            const void *hit = std::memchr(window + at, 0xFF, static_cast<size_t>(windowFill) - at);
+            pos = hit ? windowStart + (static_cast<const uint8_t *>(hit) - window)
                       : windowStart + windowFill;
             continue;
         }

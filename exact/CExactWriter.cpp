@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,21 +52,23 @@ public:
     Output(int fd, const std::string &path, const ExactOptions &options, int64_t total)
         : m_fd(fd), m_path(path), m_options(options), m_total(total)
     {
-        m_buffer.resize(static_cast<size_t>(
-            std::clamp<int64_t>(total, 1, static_cast<int64_t>(CExactWriter::kBufferBytes))));
+        // Left uninitialised: only filled bytes are written.
+        m_size = static_cast<size_t>(
+            std::clamp<int64_t>(total, 1, static_cast<int64_t>(CExactWriter::kBufferBytes)));
+        m_buffer.reset(new uint8_t[m_size]);
     }
 
     uint8_t *Space(size_t &free)
     {
-        free = m_buffer.size() - m_used;
-        return m_buffer.data() + m_used;
+        free = m_size - m_used;
+        return m_buffer.get() + m_used;
     }
     bool Commit(size_t n, bool music)
     {
         if (music)
-            m_crc = Crc16::Arc(m_crc, m_buffer.data() + m_used, n);
+            m_crc = Crc16::Arc(m_crc, m_buffer.get() + m_used, n);
         m_used += n;
-        return m_used < m_buffer.size() || Flush();
+        return m_used < m_size || Flush();
     }
     bool Append(const uint8_t *data, size_t size, bool music)
     {
@@ -85,7 +88,7 @@ public:
     {
         if (m_used == 0)
             return true;
-        if (!WriteAll(m_fd, m_buffer.data(), m_used)) {
+        if (!WriteAll(m_fd, m_buffer.get(), m_used)) {
             Fail("写入 " + m_path + " 失败：" + FileAccess::ErrorText(errno));
             return false;
         }
@@ -111,7 +114,8 @@ private:
     const ExactOptions &m_options;
     int64_t m_total;
     int64_t m_done = 0;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_size = 0;
     size_t m_used = 0;
     uint16_t m_crc = 0;
     std::string m_error;
