@@ -100,6 +100,61 @@ public:
         }
         return true;
     }
+    // Adds `length` bytes whose CRC is known (copied without passing through the buffer).
+    void AddCrc(uint16_t crc, int64_t length) { m_crc = Crc16::ArcCombine(m_crc, crc, length); }
+
+    // Copies [offset, offset + length) of `in` behind what is written, inside the kernel where
+    // it can (copy_file_range), else through the buffer; the bytes' CRC must be added apart.
+    bool KernelCopy(const CExactSource &in, int64_t offset, int64_t length)
+    {
+        if (!Flush())
+            return false;
+        bool kernel = true;
+        while (length > 0) {
+            const int64_t chunk = std::min<int64_t>(length, CExactWriter::kBufferBytes);
+            ssize_t n = -1;
+            if (kernel) {
+                off_t from = static_cast<off_t>(offset);
+                n = ::copy_file_range(in.Fd(), &from, m_fd, nullptr, static_cast<size_t>(chunk), 0);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && errno != EIO && errno != ENOSPC && errno != EDQUOT && errno != EFBIG) {
+                    kernel = false; // not between these two files: through the buffer
+                    continue;
+                }
+                if (n < 0) {
+                    Fail("写入 " + m_path + " 失败：" + FileAccess::ErrorText(errno));
+                    return false;
+                }
+            } else {
+                size_t free = 0;
+                uint8_t *to = Space(free);
+                const int want = static_cast<int>(std::min<int64_t>(chunk, static_cast<int64_t>(free)));
+                if (in.ReadAt(offset, to, want) != want) {
+                    Fail("读取 " + in.Name() + " 失败。");
+                    return false;
+                }
+                if (!Commit(static_cast<size_t>(want), false) || !Flush()) // counts and reports
+                    return false;
+                offset += want;
+                length -= want;
+                continue;
+            }
+            if (n == 0) {
+                Fail("读取 " + in.Name() + " 失败。");
+                return false;
+            }
+            offset += n;
+            length -= n;
+            m_done += n;
+            if (m_options.progress && !m_options.progress(m_done, m_total)) {
+                Fail("已取消写入 " + m_path + "。");
+                return false;
+            }
+        }
+        return true;
+    }
+
     void Fail(const std::string &error)
     {
         if (m_error.empty())
@@ -195,6 +250,25 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
             continue;
         }
         const CExactSource *in = plan.Inputs()[static_cast<size_t>(item.input)];
+        // A run of walked frames: their CRCs are known, the bytes go inside the kernel.
+        if (in->HasEntryCrcs()) {
+            int e = in->EntryAt(item.offset);
+            int64_t covered = 0;
+            uint16_t crc = 0;
+            while (e >= 0 && e < in->Count() && covered < item.length
+                   && in->EntryOffset(e) == item.offset + covered) {
+                const int64_t length = std::min<int64_t>(in->EntryLength(e),
+                                                         in->FileSize() - in->EntryOffset(e));
+                crc = Crc16::ArcCombine(crc, in->EntryCrc(e), length);
+                covered += length;
+                ++e;
+            }
+            if (covered == item.length) {
+                out.AddCrc(crc, item.length);
+                ok = out.KernelCopy(*in, item.offset, item.length);
+                continue;
+            }
+        }
         int64_t at = item.offset;
         int64_t left = item.length;
         while (ok && left > 0) {
