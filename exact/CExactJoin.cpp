@@ -19,7 +19,8 @@ void PlanPlain(const std::vector<const CExactSource *> &sources, CExactPlan &pla
         const int input = plan.AddInput(source);
         for (int i = 0; i < source->Count(); ++i) {
             const int64_t at = source->EntryOffset(i);
-            const int64_t length = std::min<int64_t>(source->EntryLength(i), source->FileSize() - at);
+            const int64_t length
+                = std::min<int64_t>(source->EntryLength(i), source->FileSize() - at);
             if (length > 0)
                 plan.AddCopiedFrame(input, at, static_cast<int>(length));
         }
@@ -42,8 +43,8 @@ int RepeatedLead(const CExactSource &prev, const CExactSource &next)
         return 0;
     const int carrier = first.SideInfoIsZero() ? 1 : 0;
     const int repeated = sum / spf - carrier;
-    if (repeated < 1 || repeated > CExactJoin::kMaxRepeatedFrames
-        || repeated > prev.AudioFrames() || carrier + repeated > next.AudioFrames())
+    if (repeated < 1 || repeated > CExactJoin::kMaxRepeatedFrames || repeated > prev.AudioFrames()
+        || carrier + repeated > next.AudioFrames())
         return 0;
     std::vector<uint8_t> a;
     std::vector<uint8_t> b;
@@ -71,10 +72,13 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
     }
     const CExactSource &head = *sources.front();
     for (const CExactSource *source : sources) {
-        if (source->Version() != head.Version() || source->SampleRateIndex() != head.SampleRateIndex()
+        if (source->Version() != head.Version()
+            || source->SampleRateIndex() != head.SampleRateIndex()
             || source->Channels() != head.Channels()) {
-            plan.SetNote("输入文件的 MPEG 版本、采样率或声道数不同，已按原样拼接，未写入新的文件头；"
-                         "部分播放器可能无法正确播放合并结果（" + source->Name() + "）。");
+            plan.SetNote(
+                "输入文件的 MPEG 版本、采样率或声道数不同，已按原样拼接，未写入新的文件头；"
+                "部分播放器可能无法正确播放合并结果（"
+                + source->Name() + "）。");
             PlanPlain(sources, plan);
             return plan;
         }
@@ -162,7 +166,8 @@ bool CExactJoin::Write(const std::vector<std::string> &inputs, const std::string
         // A light walk over each input's frames: a join needs no levels or decoder.
         sources.push_back(std::make_unique<CExactSource>(path));
         if (sources.back()->OpenError() != 0) {
-            result.error = "无法打开 " + path + "：" + FileAccess::ErrorText(sources.back()->OpenError());
+            result.error
+                = "无法打开 " + path + "：" + FileAccess::ErrorText(sources.back()->OpenError());
             return false;
         }
         order.push_back(sources.back().get());

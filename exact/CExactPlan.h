@@ -24,8 +24,8 @@ public:
     // Values of the header frame (used when the plan is exact).
     struct Header {
         uint8_t audioHeader[4] = {0, 0, 0, 0}; // the first audio frame's header
-        int preferredBitrateIndex = 0;          // the CBR rate, 0 for none
-        bool info = false;                      // "Info" (CBR) or "Xing"
+        int preferredBitrateIndex = 0;         // the CBR rate, 0 for none
+        bool info = false;                     // "Info" (CBR) or "Xing"
         int delay = 0;
         int padding = 0;
         const CLameHeader *sourceTag = nullptr; // LAME fields to keep; may be null

@@ -122,9 +122,8 @@ void CExactSource::Walk()
         if (!byteAt(pos + 3, b[3]))
             return;
         const int rateIndex = (b[2] >> 2) & 3;
-        const int computed = MpegTables::FrameLength(version, layer, bitrate,
-                                                     MpegTables::SampleRate(version, rateIndex),
-                                                     (b[2] >> 1) & 1);
+        const int computed = MpegTables::FrameLength(
+            version, layer, bitrate, MpegTables::SampleRate(version, rateIndex), (b[2] >> 1) & 1);
         // As the index: an entry whose header gives no length keeps length 0, while the walk
         // moves on by the first frame's length.
         const int length = computed > 10 ? computed : 0;
@@ -187,8 +186,8 @@ void CExactSource::Model()
             return;
         }
         if (f.version != a0.version || f.rateIndex != a0.rateIndex || f.rateIndex == 3) {
-            m_fallback =
-                "文件 " + name + " 中的 MPEG 版本或采样率有变化，已按原样复制，未添加文件头。";
+            m_fallback
+                = "文件 " + name + " 中的 MPEG 版本或采样率有变化，已按原样复制，未添加文件头。";
             return;
         }
         if (f.bitrateIndex != m_cbrIndex)
@@ -207,9 +206,15 @@ int CExactSource::EntryAt(int64_t offset) const
                                                          : -1;
 }
 
-int64_t CExactSource::FrameOffset(int a) const { return EntryOffset(m_headerFrames + a); }
+int64_t CExactSource::FrameOffset(int a) const
+{
+    return EntryOffset(m_headerFrames + a);
+}
 
-int CExactSource::FrameLength(int a) const { return EntryLength(m_headerFrames + a); }
+int CExactSource::FrameLength(int a) const
+{
+    return EntryLength(m_headerFrames + a);
+}
 
 bool CExactSource::ReadFrame(int a, std::vector<uint8_t> &bytes) const
 {
@@ -235,7 +240,8 @@ std::vector<uint8_t> CExactSource::ReservoirBefore(int a, int count) const
     for (int j = a - 1; j >= 0 && missing > 0; --j) {
         if (!ReadFrame(j, frame) || !info.Read(frame.data(), frame.size()))
             break;
-        const int data = std::min<int>(info.DataBytes(), static_cast<int>(frame.size()) - info.DataOffset());
+        const int data
+            = std::min<int>(info.DataBytes(), static_cast<int>(frame.size()) - info.DataOffset());
         const int take = std::min(missing, std::max(data, 0));
         std::copy(frame.end() - take, frame.end(), out.begin() + (missing - take));
         missing -= take;

@@ -61,7 +61,7 @@ public:
     int Delay() const { return HasGapless() ? m_tag.Delay() : -kDecoderDelay; }
     int Padding() const { return HasGapless() ? m_tag.Padding() : kDecoderDelay; }
     int64_t Skip() const { return Delay() + kDecoderDelay; } // z
-    int64_t TotalSamples() const { return m_total; }          // T, of the gapless decode
+    int64_t TotalSamples() const { return m_total; }         // T, of the gapless decode
     // Every audio frame has the same bit rate; CbrBitrateIndex() is then that rate's index.
     bool IsCbr() const { return m_cbr; }
     int CbrBitrateIndex() const { return m_cbrIndex; }

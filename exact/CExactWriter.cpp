@@ -129,7 +129,8 @@ public:
             } else {
                 size_t free = 0;
                 uint8_t *to = Space(free);
-                const int want = static_cast<int>(std::min<int64_t>(chunk, static_cast<int64_t>(free)));
+                const int want
+                    = static_cast<int>(std::min<int64_t>(chunk, static_cast<int64_t>(free)));
                 if (in.ReadAt(offset, to, want) != want) {
                     Fail("读取 " + in.Name() + " 失败。");
                     return false;
@@ -257,8 +258,8 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
             uint16_t crc = 0;
             while (e >= 0 && e < in->Count() && covered < item.length
                    && in->EntryOffset(e) == item.offset + covered) {
-                const int64_t length = std::min<int64_t>(in->EntryLength(e),
-                                                         in->FileSize() - in->EntryOffset(e));
+                const int64_t length
+                    = std::min<int64_t>(in->EntryLength(e), in->FileSize() - in->EntryOffset(e));
                 crc = Crc16::ArcCombine(crc, in->EntryCrc(e), length);
                 covered += length;
                 ++e;

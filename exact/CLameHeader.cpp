@@ -24,7 +24,7 @@ void PutBe32(uint8_t *p, uint32_t v)
 
 // Offsets inside the LAME extension.
 constexpr int kRevisionMethod = 9;
-constexpr int kPeak = 11;        // 4 B peak, 2 B radio and 2 B audiophile ReplayGain
+constexpr int kPeak = 11; // 4 B peak, 2 B radio and 2 B audiophile ReplayGain
 constexpr int kReplayGainEnd = 19;
 constexpr int kDelayPadding = 21;
 constexpr int kMusicLength = 28;
@@ -40,7 +40,8 @@ bool CLameHeader::Read(const uint8_t *frame, size_t size)
     if (!layout.Read(frame, size))
         return false;
     const size_t end = std::min(size, static_cast<size_t>(layout.Length()));
-    const size_t x = static_cast<size_t>(CSideInfo::TagOffset(layout.Version(), layout.ChannelMode()));
+    const size_t x
+        = static_cast<size_t>(CSideInfo::TagOffset(layout.Version(), layout.ChannelMode()));
     const bool xing = x + 8 <= end && std::memcmp(frame + x, "Xing", 4) == 0;
     const bool info = x + 8 <= end && std::memcmp(frame + x, "Info", 4) == 0;
     if (!xing && !info) {
@@ -85,8 +86,14 @@ bool CLameHeader::Read(const uint8_t *frame, size_t size)
     return true;
 }
 
-int CLameHeader::Delay() const { return m_delay; }
-int CLameHeader::Padding() const { return m_padding; }
+int CLameHeader::Delay() const
+{
+    return m_delay;
+}
+int CLameHeader::Padding() const
+{
+    return m_padding;
+}
 
 std::string CLameHeader::Encoder() const
 {
@@ -106,8 +113,7 @@ int CLameHeader::FrameLength(const uint8_t audioHeader[4], int bitrateIndex)
 int CLameHeader::ChooseBitrateIndex(const uint8_t audioHeader[4], int preferred)
 {
     const int version = (audioHeader[1] >> 3) & 3;
-    const int need =
-        CSideInfo::TagOffset(version, audioHeader[3] >> 6) + kXingBytes + kLameBytes;
+    const int need = CSideInfo::TagOffset(version, audioHeader[3] >> 6) + kXingBytes + kLameBytes;
     if (preferred > 0 && preferred < 15 && FrameLength(audioHeader, preferred) >= need)
         return preferred;
     for (int i = 1; i < 15; ++i)
@@ -161,7 +167,7 @@ void CLameHeader::Serialize(const uint8_t audioHeader[4], int bitrateIndex, uint
     const int version = (audioHeader[1] >> 3) & 3;
     const int mode = audioHeader[3] >> 6;
     frame[0] = 0xFF;
-    frame[1] = static_cast<uint8_t>(audioHeader[1] | 1); // no CRC
+    frame[1] = static_cast<uint8_t>(audioHeader[1] | 1);                            // no CRC
     frame[2] = static_cast<uint8_t>((bitrateIndex << 4) | (audioHeader[2] & 0x0D)); // no padding
     frame[3] = static_cast<uint8_t>((mode << 6) | (audioHeader[3] & 0x0F)); // mode extension 0
     const int x = CSideInfo::TagOffset(version, mode);
@@ -187,7 +193,7 @@ void CLameHeader::Serialize(const uint8_t audioHeader[4], int bitrateIndex, uint
 std::array<uint8_t, 100> CLameHeader::MakeToc(const std::vector<int64_t> &frameOffsets,
                                               int64_t bytes)
 {
-    std::array<uint8_t, 100> toc {};
+    std::array<uint8_t, 100> toc{};
     const size_t n = frameOffsets.size();
     if (n == 0 || bytes <= 0)
         return toc;

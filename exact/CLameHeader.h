@@ -12,9 +12,9 @@
 
 class CLameHeader final {
 public:
-    static constexpr int kLameBytes = 36;    // the LAME extension after the Xing fields
-    static constexpr int kXingBytes = 120;   // tag, flags, frames, bytes, TOC, quality
-    static constexpr int kMaxDelay = 4095;   // 12-bit fields
+    static constexpr int kLameBytes = 36;  // the LAME extension after the Xing fields
+    static constexpr int kXingBytes = 120; // tag, flags, frames, bytes, TOC, quality
+    static constexpr int kMaxDelay = 4095; // 12-bit fields
     static constexpr int kMaxPadding = 4095;
 
     // Reads a header frame from its bytes (`size` available; a frame is at most 1441 bytes).
@@ -22,8 +22,8 @@ public:
     bool Read(const uint8_t *frame, size_t size);
 
     bool IsVbri() const { return m_vbri; }
-    bool IsInfo() const { return m_info; } // "Info" (CBR) rather than "Xing"
-    int Frames() const { return m_frames; } // -1 when absent
+    bool IsInfo() const { return m_info; }    // "Info" (CBR) rather than "Xing"
+    int Frames() const { return m_frames; }   // -1 when absent
     int64_t Bytes() const { return m_bytes; } // -1 when absent
     // A LAME extension whose encoder string is not empty: mpg123 takes delay and padding from it.
     bool HasGapless() const { return m_hasLame && m_lame[0] != 0; }
@@ -62,6 +62,6 @@ private:
     int m_quality = 0;
     int m_delay = 0;
     int m_padding = 0;
-    std::array<uint8_t, 100> m_toc {};
-    std::array<uint8_t, kLameBytes> m_lame {};
+    std::array<uint8_t, 100> m_toc{};
+    std::array<uint8_t, kLameBytes> m_lame{};
 };

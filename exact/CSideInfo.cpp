@@ -40,7 +40,8 @@ int CSideInfo::FrameLength(int version, int bitrateIndex, int sampleRateIndex, i
     if (bitrateIndex <= 0 || bitrateIndex >= 15)
         return 0;
     const int layer = MpegTables::kLayer3;
-    return MpegTables::FrameLength(version, layer, MpegTables::Bitrate(version, layer, bitrateIndex),
+    return MpegTables::FrameLength(version, layer,
+                                   MpegTables::Bitrate(version, layer, bitrateIndex),
                                    MpegTables::SampleRate(version, sampleRateIndex), padding);
 }
 
@@ -86,8 +87,9 @@ std::vector<uint8_t> CSideInfo::MakeSilentFrame(const uint8_t header[4],
     const int length = FrameLength(version, index, rateIndex, 0);
     std::vector<uint8_t> frame(static_cast<size_t>(std::max(length, 4)), 0);
     frame[0] = 0xFF;
-    frame[1] = static_cast<uint8_t>(header[1] | 1);                               // no CRC
-    frame[2] = static_cast<uint8_t>((index << 4) | (rateIndex << 2) | (header[2] & 1)); // no padding
+    frame[1] = static_cast<uint8_t>(header[1] | 1); // no CRC
+    frame[2]
+        = static_cast<uint8_t>((index << 4) | (rateIndex << 2) | (header[2] & 1)); // no padding
     frame[3] = header[3];
     const size_t take = std::min(reservoir.size(), frame.size() - static_cast<size_t>(dataOffset));
     std::copy(reservoir.end() - static_cast<std::ptrdiff_t>(take), reservoir.end(),

@@ -45,9 +45,8 @@ public:
     // A frame that decodes as silence and carries `reservoir` at the end of its data area for
     // the next frame's main_data_begin: the header `header` without CRC or padding, at the
     // bit rate `preferred` when its data area is large enough, else the smallest that is.
-    static std::vector<uint8_t> MakeSilentFrame(const uint8_t header[4],
-                                                const std::vector<uint8_t> &reservoir,
-                                                int preferred);
+    static std::vector<uint8_t>
+    MakeSilentFrame(const uint8_t header[4], const std::vector<uint8_t> &reservoir, int preferred);
 
 private:
     int m_version = 0;

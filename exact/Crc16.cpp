@@ -10,13 +10,14 @@ namespace {
 
 // Slicing tables: kTables[k][n] is the CRC of byte n followed by k zero bytes.
 struct ArcTables {
-    std::array<std::array<uint16_t, 256>, 8> t {};
+    std::array<std::array<uint16_t, 256>, 8> t{};
     ArcTables()
     {
         for (int n = 0; n < 256; ++n) {
             uint16_t c = static_cast<uint16_t>(n);
             for (int b = 0; b < 8; ++b)
-                c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001) : static_cast<uint16_t>(c >> 1);
+                c = (c & 1) ? static_cast<uint16_t>((c >> 1) ^ 0xA001)
+                            : static_cast<uint16_t>(c >> 1);
             t[0][static_cast<size_t>(n)] = c;
         }
         for (size_t k = 1; k < 8; ++k)
@@ -47,7 +48,7 @@ uint16_t Apply(const Operator &op, uint16_t v)
 
 Operator Compose(const Operator &second, const Operator &first)
 {
-    Operator r {};
+    Operator r{};
     for (size_t j = 0; j < 16; ++j)
         r[j] = Apply(second, first[j]);
     return r;
@@ -55,12 +56,12 @@ Operator Compose(const Operator &second, const Operator &first)
 
 Operator ZeroBytes(int64_t n)
 {
-    Operator one {};
+    Operator one{};
     for (size_t j = 0; j < 16; ++j) {
         const uint16_t c = static_cast<uint16_t>(1u << j);
         one[j] = static_cast<uint16_t>((c >> 8) ^ Tables().t[0][c & 0xFF]);
     }
-    Operator result {};
+    Operator result{};
     for (size_t j = 0; j < 16; ++j)
         result[j] = static_cast<uint16_t>(1u << j);
     for (; n > 0; n >>= 1) {

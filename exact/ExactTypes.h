@@ -17,11 +17,11 @@ struct ExactOptions {
 };
 
 struct ExactOutcome {
-    bool exact = false;  // written with its own header frame; false for a plain copy
-    std::string note;    // for the user, in Chinese; empty when there is nothing to say
-    std::string error;   // in Chinese with the file's name; empty on success
-    int frames = 0;      // audio frames after the header frame
-    int64_t bytes = 0;   // header frame + audio frames (no trailer)
-    int delay = 0;       // written encoder delay and padding (exact outputs)
+    bool exact = false; // written with its own header frame; false for a plain copy
+    std::string note;   // for the user, in Chinese; empty when there is nothing to say
+    std::string error;  // in Chinese with the file's name; empty on success
+    int frames = 0;     // audio frames after the header frame
+    int64_t bytes = 0;  // header frame + audio frames (no trailer)
+    int delay = 0;      // written encoder delay and padding (exact outputs)
     int padding = 0;
 };

@@ -24,7 +24,8 @@ bool HasExactFlag(const BenchArgs &args)
 int RunExactSplit(const BenchArgs &args)
 {
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: quorvel-bench split FILE OUTDIR [--id3 MODE] --exact P1 P2 ...\n");
+        std::fprintf(stderr,
+                     "usage: quorvel-bench split FILE OUTDIR [--id3 MODE] --exact P1 P2 ...\n");
         return 2;
     }
     int mode = 2;

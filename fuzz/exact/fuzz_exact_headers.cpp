@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (index == 0)
         return 0;
     CLameHeader made;
-    std::array<uint8_t, 100> toc {};
+    std::array<uint8_t, 100> toc{};
     made.Prepare(&tag, tag.IsInfo(), 1234, 56789, tag.Delay(), tag.Padding(), toc);
     std::vector<uint8_t> frame;
     made.Serialize(data, index, 0xBEEF, frame);

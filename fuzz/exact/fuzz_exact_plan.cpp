@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (walked.Count() != n)
         std::abort();
     for (int i = 0; i < n; ++i)
-        if (walked.EntryOffset(i) != source.EntryOffset(i) || walked.EntryLength(i) != source.EntryLength(i))
+        if (walked.EntryOffset(i) != source.EntryOffset(i)
+            || walked.EntryLength(i) != source.EntryLength(i))
             std::abort();
     Check(CExactJoin::Plan({&walked, &source, &walked}), int64_t(size));
 

@@ -64,10 +64,10 @@ inline Pcm DecodeFfmpeg(const std::string &path, int channels)
     if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
         return pcm;
     QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"),
-                                        QStringLiteral("-i"), QString::fromStdString(path),
-                                        QStringLiteral("-f"), QStringLiteral("s16le"),
-                                        QStringLiteral("-")});
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+             QString::fromStdString(path), QStringLiteral("-f"), QStringLiteral("s16le"),
+             QStringLiteral("-")});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return pcm;
     const QByteArray out = p.readAllStandardOutput();
@@ -84,7 +84,8 @@ inline uint16_t CrcArcBitwise(const uint8_t *data, size_t size)
     for (size_t i = 0; i < size; ++i) {
         crc ^= data[i];
         for (int b = 0; b < 8; ++b)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : static_cast<uint16_t>(crc >> 1);
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001)
+                            : static_cast<uint16_t>(crc >> 1);
     }
     return crc;
 }

@@ -24,7 +24,10 @@ namespace {
 
 constexpr int64_t kLsbSamples = 64;
 
-std::string Fixture(const char *name) { return std::string(FIXTURE_DIR "/exact/") + name; }
+std::string Fixture(const char *name)
+{
+    return std::string(FIXTURE_DIR "/exact/") + name;
+}
 
 std::vector<uint8_t> FrameBytes(const CMp3File &file, int i)
 {
@@ -88,7 +91,8 @@ Diff Compare(const Pcm &a, int64_t from, int64_t to, const Pcm &piece)
     Diff d;
     const int64_t n = std::min<int64_t>((to - from) * a.channels, int64_t(piece.samples.size()));
     for (int64_t i = 0; i < n; ++i) {
-        const int diff = std::abs(int(a.samples[size_t(from * a.channels + i)]) - int(piece.samples[size_t(i)]));
+        const int diff = std::abs(int(a.samples[size_t(from * a.channels + i)])
+                                  - int(piece.samples[size_t(i)]));
         if (diff) {
             d.count++;
             d.largest = std::max(d.largest, diff);
@@ -102,8 +106,8 @@ Diff Compare(const Pcm &a, int64_t from, int64_t to, const Pcm &piece)
 bool SamePcm(const Pcm &a, int64_t from, int64_t to, const Pcm &piece)
 {
     const auto begin = a.samples.begin() + from * a.channels;
-    return piece.Frames() == to - from && std::equal(begin, begin + (to - from) * a.channels,
-                                                     piece.samples.begin());
+    return piece.Frames() == to - from
+        && std::equal(begin, begin + (to - from) * a.channels, piece.samples.begin());
 }
 
 } // namespace
@@ -221,8 +225,8 @@ void TestExactPieces::pieces()
     const std::vector<int> bounds = Cuts(cuts, src.Count(), h, z, spf);
     std::vector<std::string> pieces;
     for (size_t k = 0; k + 1 < bounds.size(); ++k) {
-        const std::string out = m_dir.filePath(QString("%1-%2-%3.mp3").arg(file, cuts).arg(k))
-                                    .toStdString();
+        const std::string out
+            = m_dir.filePath(QString("%1-%2-%3.mp3").arg(file, cuts).arg(k)).toStdString();
         ExactOutcome outcome;
         QVERIFY2(CExactPiece::Write(src, bounds[k], bounds[k + 1], out, {}, &outcome),
                  outcome.error.c_str());
@@ -238,13 +242,23 @@ void TestExactPieces::pieces()
         QVERIFY(piece.ok);
         const Diff d = Compare(whole, b, e, piece);
         QVERIFY2(matches(whole, b, e, piece),
-                 qPrintable(QString("piece %1 [%2, %3) decodes to %4 samples, not its own: %5 differ by up to %6 from %7")
-                                .arg(k).arg(b).arg(e).arg(piece.Frames()).arg(d.count).arg(d.largest).arg(d.first)));
+                 qPrintable(QString("piece %1 [%2, %3) decodes to %4 samples, not its own: %5 "
+                                    "differ by up to %6 from %7")
+                                .arg(k)
+                                .arg(b)
+                                .arg(e)
+                                .arg(piece.Frames())
+                                .arg(d.count)
+                                .arg(d.largest)
+                                .arg(d.first)));
         // (ffmpeg does not recognise a file of fewer than three frames as MP3.)
         if (wholeFfmpeg.ok && outcome.frames >= 2) {
             const Pcm exact = DecodeFfmpeg(out, whole.channels);
-            QVERIFY2(SamePcm(wholeFfmpeg, std::min(b, wholeFfmpeg.Frames()), std::min(e, wholeFfmpeg.Frames()), exact),
-                     qPrintable(QString("ffmpeg: piece %1 decodes to %2 samples").arg(k).arg(exact.Frames())));
+            QVERIFY2(
+                SamePcm(wholeFfmpeg, std::min(b, wholeFfmpeg.Frames()),
+                        std::min(e, wholeFfmpeg.Frames()), exact),
+                qPrintable(
+                    QString("ffmpeg: piece %1 decodes to %2 samples").arg(k).arg(exact.Frames())));
         }
         CheckHeader(out);
         if (QTest::currentTestFailed())
@@ -253,7 +267,8 @@ void TestExactPieces::pieces()
 
     // Joined again: the source's audio frames byte for byte (one silent frame in front where
     // the source has no delay field; trailing frames of padding only may be missing).
-    const std::string joined = m_dir.filePath(QString("%1-%2-join.mp3").arg(file, cuts)).toStdString();
+    const std::string joined
+        = m_dir.filePath(QString("%1-%2-join.mp3").arg(file, cuts)).toStdString();
     ExactOutcome outcome;
     QVERIFY2(CExactJoin::Write(pieces, joined, {}, &outcome), outcome.error.c_str());
     QVERIFY(outcome.exact);
@@ -280,7 +295,8 @@ void TestExactPieces::pieces()
                  qPrintable(QString("frame %1 differs").arg(i)));
     QVERIFY(matches(whole, 0, total, DecodeGapless(joined)));
     if (wholeFfmpeg.ok)
-        QVERIFY(SamePcm(wholeFfmpeg, 0, wholeFfmpeg.Frames(), DecodeFfmpeg(joined, whole.channels)));
+        QVERIFY(
+            SamePcm(wholeFfmpeg, 0, wholeFfmpeg.Frames(), DecodeFfmpeg(joined, whole.channels)));
 }
 
 void TestExactPieces::unrelatedJoinHasOneHeader()
@@ -366,8 +382,10 @@ void TestExactPieces::missingReservoirIsSilenced()
     for (int16_t s : DecodeGapless(vbr).samples)
         peak = std::max(peak, std::abs(int(s)));
     const int64_t junction = pa.Frames() * 2;
-    for (int64_t i = junction; i < std::min<int64_t>(junction + 4 * 1152 * 2, whole.samples.size()); ++i)
-        QVERIFY2(std::abs(int(whole.samples[static_cast<size_t>(i)])) <= peak, "garbage at the junction");
+    for (int64_t i = junction; i < std::min<int64_t>(junction + 4 * 1152 * 2, whole.samples.size());
+         ++i)
+        QVERIFY2(std::abs(int(whole.samples[static_cast<size_t>(i)])) <= peak,
+                 "garbage at the junction");
 }
 
 void TestExactPieces::differingInputsJoinPlainly()
@@ -457,7 +475,8 @@ void TestExactPieces::fallbacks()
     QVERIFY(!outcome.exact);
     QVERIFY(outcome.note.find("Layer III") != std::string::npos);
     QVERIFY(outcome.note.find(path) != std::string::npos);
-    QVERIFY(ReadAll(out) == std::vector<uint8_t>(layer1.begin() + 2 * 32, layer1.begin() + 10 * 32));
+    QVERIFY(ReadAll(out)
+            == std::vector<uint8_t>(layer1.begin() + 2 * 32, layer1.begin() + 10 * 32));
 
     // No frames at all: an empty output and a note; a join of it is a plain one.
     const std::string empty = m_dir.filePath("noframes.mp3").toStdString();
@@ -531,7 +550,8 @@ void TestExactPieces::damagedInputs()
     bad.Scan();
     QCOMPARE(bad.Count(), 4);
     const std::string out = m_dir.filePath("damaged-piece.mp3").toStdString();
-    for (const auto &[first, end] : {std::pair{0, 4}, std::pair{2, 4}, std::pair{3, 4}, std::pair{1, 2}}) {
+    for (const auto &[first, end] :
+         {std::pair{0, 4}, std::pair{2, 4}, std::pair{3, 4}, std::pair{1, 2}}) {
         ExactOutcome outcome;
         QVERIFY2(CExactPiece::Write(bad, first, end, out, {}, &outcome), outcome.error.c_str());
         QVERIFY(DecodeGapless(out).ok || ReadAll(out).size() > 0);
