@@ -21,3 +21,9 @@ int CmdSplit(const BenchArgs &args);
 int CmdMerge(const BenchArgs &args);
 int CmdCueImport(const BenchArgs &args);
 int CmdSilence(const BenchArgs &args);
+
+// The exact-piece variants of split and merge (CmdExact.cpp), taken when the arguments hold
+// --exact.
+bool HasExactFlag(const BenchArgs &args);
+int RunExactSplit(const BenchArgs &args);
+int RunExactMerge(const BenchArgs &args);
