@@ -19,3 +19,9 @@ int CmdLevels(const BenchArgs &args);
 int CmdWav(const BenchArgs &args);
 int CmdSplit(const BenchArgs &args);
 int CmdMerge(const BenchArgs &args);
+
+// The exact-piece variants of split and merge (CmdExact.cpp), taken when the arguments hold
+// --exact.
+bool HasExactFlag(const BenchArgs &args);
+int RunExactSplit(const BenchArgs &args);
+int RunExactMerge(const BenchArgs &args);

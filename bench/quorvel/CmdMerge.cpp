@@ -14,6 +14,8 @@
 
 int CmdMerge(const BenchArgs &args)
 {
+    if (HasExactFlag(args))
+        return RunExactMerge(args);
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: quorvel-bench merge OUT IN...\n");
         return 2;

@@ -28,6 +28,8 @@ struct Receiver final : QObject {
 
 int CmdSplit(const BenchArgs &args)
 {
+    if (HasExactFlag(args))
+        return RunExactSplit(args);
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: quorvel-bench split FILE OUTDIR [--id3 MODE] P1 P2 ...\n");
         return 2;

@@ -1,0 +1,112 @@
+#include "CExactPiece.h"
+
+#include "CExactPlan.h"
+#include "CExactSource.h"
+#include "CExactWriter.h"
+#include "CMp3File.h"
+#include "CMp3Frame.h"
+#include "CSideInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The index frames as they are, the bytes a plain cut writes.
+void PlanPlain(const CMp3File &file, int first, int end, CExactPlan &plan)
+{
+    const int input = plan.AddInput(&file);
+    for (int i = std::max(first, 0); i < std::min(end, file.Count()); ++i) {
+        const CMp3Frame *f = file.Frame(i);
+        const int64_t length =
+            std::min<int64_t>(f->StoredLength(), file.FileSize() - f->FrameStart());
+        plan.AddCopiedFrame(input, f->FrameStart(), static_cast<int>(std::max<int64_t>(length, 0)));
+    }
+}
+
+} // namespace
+
+std::pair<int64_t, int64_t> CExactPiece::SampleRange(const CExactSource &source, int first,
+                                                     int endExclusive)
+{
+    const int64_t spf = source.SamplesPerFrame();
+    const int64_t total = source.TotalSamples();
+    auto at = [&](int index) {
+        return std::clamp((index - source.HeaderFrames()) * spf - source.Skip(), int64_t(0), total);
+    };
+    const int64_t b = at(first);
+    return {b, std::max(b, at(endExclusive))};
+}
+
+CExactPlan CExactPiece::Plan(const CExactSource &source, int first, int endExclusive)
+{
+    CExactPlan plan;
+    const CMp3File &file = source.File();
+    if (!source.Eligible()) {
+        plan.SetNote(source.FallbackNote());
+        PlanPlain(file, first, endExclusive, plan);
+        return plan;
+    }
+    const int64_t spf = source.SamplesPerFrame();
+    const auto [b, e] = SampleRange(source, first, endExclusive);
+    const int64_t w0 = b + source.Skip();     // first kept sample in the raw decode
+    const int64_t w1 = e - 1 + source.Skip(); // last kept sample
+    int64_t f = FloorDiv(w0 - CExactSource::kLeadSamples, spf);
+    const int64_t l = std::min<int64_t>(FloorDiv(w1, spf), source.AudioFrames() - 1);
+
+    // The carrier: a silent frame in front, holding the reservoir bytes the first frame
+    // points at, or standing for the zero state before the stream's first frame.
+    bool carrier = false;
+    std::vector<uint8_t> reservoir;
+    if (f < 0) {
+        f = 0;
+        carrier = true;
+    } else {
+        CSideInfo info;
+        if (source.ReadSideInfo(static_cast<int>(f), info) && info.MainDataBegin() > 0) {
+            carrier = true;
+            reservoir = source.ReservoirBefore(static_cast<int>(f), info.MainDataBegin());
+        }
+    }
+    const int64_t delay = w0 - f * spf - CExactSource::kDecoderDelay + (carrier ? spf : 0);
+    const int64_t frames = (carrier ? 1 : 0) + std::max<int64_t>(l - f + 1, 0);
+    const int64_t padding = frames * spf - delay - (e - b);
+    if (delay < 0 || delay > CLameHeader::kMaxDelay || padding < 0
+        || padding > CLameHeader::kMaxPadding) {
+        plan.SetNote("文件 " + file.FileName() + " 的这一段无法精确切割，已按原样复制。");
+        PlanPlain(file, first, endExclusive, plan);
+        return plan;
+    }
+
+    const int input = plan.AddInput(&file);
+    uint8_t head[4] = {0, 0, 0, 0};
+    file.ReadAt(source.FrameOffset(static_cast<int>(f)), head, 4);
+    const int cbrIndex = source.IsCbr() ? source.CbrBitrateIndex() : 0;
+    if (carrier)
+        plan.AddMadeFrame(CSideInfo::MakeSilentFrame(head, reservoir, cbrIndex));
+    for (int64_t a = f; a <= l; ++a)
+        plan.AddCopiedFrame(input, source.FrameOffset(static_cast<int>(a)),
+                            source.FrameLength(static_cast<int>(a)));
+    plan.SetExact(true);
+    CExactPlan::Header &h = plan.HeaderValues();
+    std::copy(head, head + 4, h.audioHeader);
+    h.preferredBitrateIndex = cbrIndex;
+    h.info = source.IsCbr();
+    h.delay = static_cast<int>(delay);
+    h.padding = static_cast<int>(padding);
+    h.sourceTag = source.Tag();
+    return plan;
+}
+
+bool CExactPiece::Write(const CMp3File &file, int first, int endExclusive,
+                        const std::string &outPath, const ExactOptions &options,
+                        ExactOutcome *outcome)
+{
+    const CExactSource source(file);
+    const CExactPlan plan = Plan(source, first, endExclusive);
+    return CExactWriter::Write(plan, outPath, options, outcome);
+}

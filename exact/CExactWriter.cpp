@@ -1,0 +1,224 @@
+#include "CExactWriter.h"
+
+#include "CExactPlan.h"
+#include "CLameHeader.h"
+#include "CMp3File.h"
+#include "Crc16.h"
+#include "FileAccess.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+bool WriteAll(int fd, const uint8_t *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool PwriteAll(int fd, const uint8_t *data, size_t size, off_t at)
+{
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+        at += n;
+    }
+    return true;
+}
+
+// The output while it is written: buffer, running music CRC and the error on the way.
+class Output {
+public:
+    Output(int fd, const std::string &path, const ExactOptions &options, int64_t total)
+        : m_fd(fd), m_path(path), m_options(options), m_total(total)
+    {
+        m_buffer.resize(CExactWriter::kBufferBytes);
+    }
+
+    uint8_t *Space(size_t &free)
+    {
+        free = m_buffer.size() - m_used;
+        return m_buffer.data() + m_used;
+    }
+    bool Commit(size_t n, bool music)
+    {
+        if (music)
+            m_crc = Crc16::Arc(m_crc, m_buffer.data() + m_used, n);
+        m_used += n;
+        return m_used < m_buffer.size() || Flush();
+    }
+    bool Append(const uint8_t *data, size_t size, bool music)
+    {
+        while (size > 0) {
+            size_t free = 0;
+            uint8_t *to = Space(free);
+            const size_t n = std::min(free, size);
+            std::copy(data, data + n, to);
+            if (!Commit(n, music))
+                return false;
+            data += n;
+            size -= n;
+        }
+        return true;
+    }
+    bool Flush()
+    {
+        if (m_used == 0)
+            return true;
+        if (!WriteAll(m_fd, m_buffer.data(), m_used)) {
+            Fail("写入 " + m_path + " 失败：" + FileAccess::ErrorText(errno));
+            return false;
+        }
+        m_done += static_cast<int64_t>(m_used);
+        m_used = 0;
+        if (m_options.progress && !m_options.progress(m_done, m_total)) {
+            Fail("已取消写入 " + m_path + "。");
+            return false;
+        }
+        return true;
+    }
+    void Fail(const std::string &error)
+    {
+        if (m_error.empty())
+            m_error = error;
+    }
+    const std::string &Error() const { return m_error; }
+    uint16_t MusicCrc() const { return m_crc; }
+
+private:
+    int m_fd;
+    const std::string &m_path;
+    const ExactOptions &m_options;
+    int64_t m_total;
+    int64_t m_done = 0;
+    std::vector<uint8_t> m_buffer;
+    size_t m_used = 0;
+    uint16_t m_crc = 0;
+    std::string m_error;
+};
+
+bool SameFile(const std::string &path, const CExactPlan &plan)
+{
+    struct stat out {};
+    if (::stat(path.c_str(), &out) != 0)
+        return false;
+    for (const CMp3File *in : plan.Inputs()) {
+        struct stat st {};
+        if (in && in->Fd() >= 0 && ::fstat(in->Fd(), &st) == 0 && st.st_dev == out.st_dev
+            && st.st_ino == out.st_ino)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
+                         const ExactOptions &options, ExactOutcome *outcome)
+{
+    ExactOutcome local;
+    ExactOutcome &result = outcome ? *outcome : local;
+    result = ExactOutcome();
+    result.exact = plan.Exact();
+    result.note = plan.Note();
+    if (SameFile(path, plan)) {
+        result.error = "输出文件 " + path + " 与输入文件相同。";
+        return false;
+    }
+
+    // The header frame, built now with a zero music CRC and written again at the end.
+    const CExactPlan::Header &h = plan.HeaderValues();
+    CLameHeader tag;
+    std::vector<uint8_t> headerFrame;
+    int bitrateIndex = 0;
+    if (plan.Exact()) {
+        bitrateIndex = CLameHeader::ChooseBitrateIndex(h.audioHeader, h.preferredBitrateIndex);
+        const int headerBytes = CLameHeader::FrameLength(h.audioHeader, bitrateIndex);
+        const int64_t bytes = headerBytes + plan.AudioBytes();
+        std::vector<int64_t> offsets;
+        offsets.reserve(plan.FrameOffsets().size());
+        for (int64_t o : plan.FrameOffsets())
+            offsets.push_back(o + headerBytes);
+        tag.Prepare(h.sourceTag, h.info, plan.Frames(), bytes, h.delay, h.padding,
+                    CLameHeader::MakeToc(offsets, bytes));
+        tag.Serialize(h.audioHeader, bitrateIndex, 0, headerFrame);
+        result.frames = plan.Frames();
+        result.bytes = bytes;
+        result.delay = h.delay;
+        result.padding = h.padding;
+    } else {
+        result.frames = plan.Frames();
+        result.bytes = plan.AudioBytes();
+    }
+
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        result.error = "无法创建 " + path + "：" + FileAccess::ErrorText(errno);
+        return false;
+    }
+    const int64_t total = static_cast<int64_t>(headerFrame.size()) + plan.AudioBytes()
+        + static_cast<int64_t>(options.trailer.size());
+    Output out(fd, path, options, total);
+    bool ok = out.Append(headerFrame.data(), headerFrame.size(), false);
+    for (const CExactPlan::Item &item : plan.Items()) {
+        if (!ok)
+            break;
+        if (item.input < 0) {
+            ok = out.Append(item.bytes.data(), item.bytes.size(), true);
+            continue;
+        }
+        const CMp3File *in = plan.Inputs()[static_cast<size_t>(item.input)];
+        int64_t at = item.offset;
+        int64_t left = item.length;
+        while (ok && left > 0) {
+            size_t free = 0;
+            uint8_t *to = out.Space(free);
+            const int want = static_cast<int>(std::min<int64_t>(left, static_cast<int64_t>(free)));
+            if (in->ReadAt(at, to, want) != want) {
+                out.Fail("读取 " + in->FileName() + " 失败。");
+                ok = false;
+                break;
+            }
+            ok = out.Commit(static_cast<size_t>(want), true);
+            at += want;
+            left -= want;
+        }
+    }
+    ok = ok && out.Append(options.trailer.data(), options.trailer.size(), false) && out.Flush();
+    if (ok && plan.Exact()) {
+        tag.Serialize(h.audioHeader, bitrateIndex, out.MusicCrc(), headerFrame);
+        if (!PwriteAll(fd, headerFrame.data(), headerFrame.size(), 0)) {
+            out.Fail("写入 " + path + " 失败：" + FileAccess::ErrorText(errno));
+            ok = false;
+        }
+    }
+    if (::close(fd) != 0 && ok) {
+        out.Fail("写入 " + path + " 失败：" + FileAccess::ErrorText(errno));
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(path.c_str());
+        result.error = out.Error();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// Writes a CExactPlan to a file: the header frame (when exact) with a placeholder music CRC,
+// then every item streamed through one fixed buffer while the music CRC runs, the trailer, and
+// last the header frame again with its CRCs. A failed or cancelled write removes its output.
+// It owns the output descriptor during Write only.
+
+#include "ExactTypes.h"
+
+#include <string>
+
+class CExactPlan;
+
+class CExactWriter final {
+public:
+    static constexpr size_t kBufferBytes = size_t(1) << 20;
+
+    // True on success; `outcome` gets the counts, or the error text on failure.
+    static bool Write(const CExactPlan &plan, const std::string &path, const ExactOptions &options,
+                      ExactOutcome *outcome);
+};

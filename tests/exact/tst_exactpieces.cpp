@@ -1,0 +1,417 @@
+// Exact pieces and clean joins on real encoder output: every piece decodes (libmpg123, gapless)
+// to exactly its samples of the source, carries a header frame with its own counts and valid
+// CRCs, and the pieces joined again give the source's audio frames byte for byte.
+
+#include "CExactJoin.h"
+#include "CExactPiece.h"
+#include "CExactSource.h"
+#include "CMp3File.h"
+#include "CMp3Frame.h"
+#include "CSideInfo.h"
+#include "Crc16.h"
+#include "ExactTestUtil.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace ExactTestUtil;
+
+namespace {
+
+constexpr int64_t kLsbSamples = 64;
+
+std::string Fixture(const char *name) { return std::string(FIXTURE_DIR "/exact/") + name; }
+
+std::vector<uint8_t> FrameBytes(const CMp3File &file, int i)
+{
+    const CMp3Frame *f = file.Frame(i);
+    std::vector<uint8_t> bytes(static_cast<size_t>(f->StoredLength()));
+    bytes.resize(static_cast<size_t>(
+        file.ReadAt(f->FrameStart(), bytes.data(), static_cast<int>(bytes.size()))));
+    return bytes;
+}
+
+// Cut sets as lists of index-frame boundaries [0, ..., N].
+std::vector<int> Cuts(const QString &set, int count, int h, int64_t z, int spf)
+{
+    const int audio = count - h;
+    if (set == "quarters")
+        return {0, h + audio / 4, h + audio / 2, h + 3 * audio / 4, count};
+    if (set == "after-zero") {
+        // The first frame that starts after sample 0, and the frame after it.
+        const int first = h + static_cast<int>(z / spf) + 1;
+        return {0, first, first + 1, count};
+    }
+    return {0, count - 1, count}; // a last piece of one frame
+}
+
+// Checks the header frame of a written exact output: counts, TOC and both CRCs.
+void CheckHeader(const std::string &path)
+{
+    CMp3File file(path);
+    file.Scan();
+    QVERIFY(file.Count() >= 2);
+    const std::vector<uint8_t> all = ReadAll(path);
+    const std::vector<uint8_t> head = FrameBytes(file, 0);
+    QVERIFY(HasXingTag(head.data(), head.size()));
+    const size_t x = static_cast<size_t>(TagOffset(head.data()));
+    QCOMPARE(Be32(&head[x + 4]), 0x0Fu);
+    QCOMPARE(int(Be32(&head[x + 8])), file.Count() - 1);
+    QCOMPARE(int64_t(Be32(&head[x + 12])), int64_t(all.size()));
+    QCOMPARE(int(head[x + 16]), 0);
+    for (size_t i = 1; i < 100; ++i)
+        QVERIFY2(head[x + 16 + i] >= head[x + 15 + i], "TOC not monotone");
+    const size_t lame = x + 120;
+    const std::string encoder(reinterpret_cast<const char *>(&head[lame]), 4);
+    QVERIFY2(encoder == "LAME" || encoder == "Lavc" || encoder == "Lavf", encoder.c_str());
+    QCOMPARE(int64_t(Be32(&head[lame + 28])), int64_t(all.size()));
+    const uint16_t music = CrcArcBitwise(all.data() + head.size(), all.size() - head.size());
+    QCOMPARE(int((head[lame + 32] << 8) | head[lame + 33]), int(music));
+    const uint16_t tag = CrcArcBitwise(head.data(), lame + 34);
+    QCOMPARE(int((head[lame + 34] << 8) | head[lame + 35]), int(tag));
+    for (size_t i = 11; i < 19; ++i)
+        QCOMPARE(int(head[lame + i]), 0); // whole-file peak and ReplayGain cleared
+}
+
+// Differing samples of `piece` against a[from, to): count, largest difference, first place.
+struct Diff {
+    int64_t count = 0;
+    int largest = 0;
+    int64_t first = -1;
+};
+Diff Compare(const Pcm &a, int64_t from, int64_t to, const Pcm &piece)
+{
+    Diff d;
+    const int64_t n = std::min<int64_t>((to - from) * a.channels, int64_t(piece.samples.size()));
+    for (int64_t i = 0; i < n; ++i) {
+        const int diff = std::abs(int(a.samples[size_t(from * a.channels + i)]) - int(piece.samples[size_t(i)]));
+        if (diff) {
+            d.count++;
+            d.largest = std::max(d.largest, diff);
+            if (d.first < 0)
+                d.first = i / a.channels;
+        }
+    }
+    return d;
+}
+
+bool SamePcm(const Pcm &a, int64_t from, int64_t to, const Pcm &piece)
+{
+    const auto begin = a.samples.begin() + from * a.channels;
+    return piece.Frames() == to - from && std::equal(begin, begin + (to - from) * a.channels,
+                                                     piece.samples.begin());
+}
+
+} // namespace
+
+class TestExactPieces final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void crcs();
+    void pieces_data();
+    void pieces();
+    void unrelatedJoinHasOneHeader();
+    void missingReservoirIsSilenced();
+    void differingInputsJoinPlainly();
+    void trailerCancelAndErrors();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestExactPieces::crcs()
+{
+    const uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    QCOMPARE(int(Crc16::Arc(0, check, sizeof check)), 0xBB3D);
+    std::vector<uint8_t> longer(1000);
+    for (size_t i = 0; i < longer.size(); ++i)
+        longer[i] = static_cast<uint8_t>(i * 7 + 3);
+    const uint16_t split = Crc16::Arc(Crc16::Arc(0, longer.data(), 333), longer.data() + 333, 667);
+    QCOMPARE(int(split), int(CrcArcBitwise(longer.data(), longer.size())));
+
+    // The frame CRC of a protected stream matches the encoder's, and stays valid on silencing.
+    CMp3File file(Fixture("crc_48k_mono.mp3"));
+    file.Scan();
+    QVERIFY(file.Count() > 10);
+    for (int i = 1; i < 10; ++i) {
+        std::vector<uint8_t> frame = FrameBytes(file, i);
+        CSideInfo info;
+        QVERIFY(info.Read(frame.data(), frame.size()));
+        QVERIFY(info.HasCrc());
+        QCOMPARE(int(Crc16::Layer3Frame(frame.data(), info.SideInfoBytes())),
+                 (frame[4] << 8) | frame[5]);
+        const int mdb = info.MainDataBegin();
+        info.Silence(frame.data());
+        CSideInfo silenced;
+        QVERIFY(silenced.Read(frame.data(), frame.size()));
+        QCOMPARE(silenced.MainDataBegin(), mdb);
+        QCOMPARE(int(Crc16::Layer3Frame(frame.data(), info.SideInfoBytes())),
+                 (frame[4] << 8) | frame[5]);
+    }
+}
+
+void TestExactPieces::pieces_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("tagged");
+    QTest::addColumn<QString>("cuts");
+    QTest::addColumn<bool>("lsb");
+    // lsb: libmpg123's float synthesis of these (mono) streams rounds a few scattered samples
+    // one step differently when the same frames sit at another place in the stream (seen with
+    // the pieces joined back byte for byte, too). They are held to +-1 in up to kLsbSamples
+    // samples there, and to exact equality in ffmpeg's decode.
+    const struct {
+        const char *file;
+        bool tagged;
+        bool lsb;
+    } sources[] = {
+        {"cbr_info_44k_stereo.mp3", true, false}, {"vbr_xing_44k_stereo.mp3", true, false},
+        {"crc_48k_mono.mp3", true, true},         {"mpeg2_22k_mono.mp3", true, true},
+        {"mpeg25_8k_mono.mp3", false, true},      {"notag_44k_stereo.mp3", false, false},
+        {"ffmpeg_44k_stereo.mp3", true, false},
+    };
+    for (const auto &s : sources)
+        for (const char *cuts : {"quarters", "after-zero", "last-one"})
+            QTest::addRow("%s %s", s.file, cuts)
+                << QString(s.file) << s.tagged << QString(cuts) << s.lsb;
+}
+
+void TestExactPieces::pieces()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, tagged);
+    QFETCH(QString, cuts);
+    QFETCH(bool, lsb);
+    const std::string path = Fixture(file.toUtf8().constData());
+    if (!QFileInfo::exists(QString::fromStdString(path)))
+        QSKIP("fixture not made here (needs ffmpeg)");
+    CMp3File src(path);
+    src.Scan();
+    const Pcm whole = DecodeGapless(path);
+    QVERIFY(whole.ok && whole.Frames() > 0);
+    // ffmpeg's decode where mpg123's is not exact, and for the source ffmpeg made itself.
+    const bool useFfmpeg = lsb || file.startsWith("ffmpeg");
+    const Pcm wholeFfmpeg = useFfmpeg ? DecodeFfmpeg(path, whole.channels) : Pcm();
+    // Same samples in mpg123, up to the rounding described in pieces_data.
+    auto matches = [lsb](const Pcm &source, int64_t from, int64_t to, const Pcm &piece) {
+        const Diff d = Compare(source, from, to, piece);
+        return piece.Frames() == to - from
+            && (d.count == 0 || (lsb && d.largest <= 1 && d.count <= kLsbSamples));
+    };
+
+    // The source's model, read here from the bytes: h header frames, z skipped samples.
+    const std::vector<uint8_t> first = FrameBytes(src, 0);
+    const int h = HasXingTag(first.data(), first.size()) ? 1 : 0;
+    QCOMPARE(h == 1, tagged);
+    int64_t z = 0;
+    if (h) {
+        const size_t lame = static_cast<size_t>(TagOffset(first.data())) + 120;
+        z = ((first[lame + 21] << 4) | (first[lame + 22] >> 4)) + 529;
+    }
+    const int spf = ((first[1] >> 3) & 3) == 3 ? 1152 : 576;
+    const int64_t total = whole.Frames();
+
+    const std::vector<int> bounds = Cuts(cuts, src.Count(), h, z, spf);
+    std::vector<std::string> pieces;
+    for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+        const std::string out = m_dir.filePath(QString("%1-%2-%3.mp3").arg(file, cuts).arg(k))
+                                    .toStdString();
+        ExactOutcome outcome;
+        QVERIFY2(CExactPiece::Write(src, bounds[k], bounds[k + 1], out, {}, &outcome),
+                 outcome.error.c_str());
+        QVERIFY(outcome.exact);
+        QVERIFY(outcome.note.empty());
+        pieces.push_back(out);
+        auto at = [&](int index) {
+            return std::clamp(int64_t(index - h) * spf - z, int64_t(0), total);
+        };
+        const int64_t b = at(bounds[k]);
+        const int64_t e = std::max(b, at(bounds[k + 1]));
+        const Pcm piece = DecodeGapless(out);
+        QVERIFY(piece.ok);
+        const Diff d = Compare(whole, b, e, piece);
+        QVERIFY2(matches(whole, b, e, piece),
+                 qPrintable(QString("piece %1 [%2, %3) decodes to %4 samples, not its own: %5 differ by up to %6 from %7")
+                                .arg(k).arg(b).arg(e).arg(piece.Frames()).arg(d.count).arg(d.largest).arg(d.first)));
+        // (ffmpeg does not recognise a file of fewer than three frames as MP3.)
+        if (wholeFfmpeg.ok && outcome.frames >= 2) {
+            const Pcm exact = DecodeFfmpeg(out, whole.channels);
+            QVERIFY2(SamePcm(wholeFfmpeg, std::min(b, wholeFfmpeg.Frames()), std::min(e, wholeFfmpeg.Frames()), exact),
+                     qPrintable(QString("ffmpeg: piece %1 decodes to %2 samples").arg(k).arg(exact.Frames())));
+        }
+        CheckHeader(out);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // Joined again: the source's audio frames byte for byte (one silent frame in front where
+    // the source has no delay field; trailing frames of padding only may be missing).
+    const std::string joined = m_dir.filePath(QString("%1-%2-join.mp3").arg(file, cuts)).toStdString();
+    ExactOutcome outcome;
+    QVERIFY2(CExactJoin::Write(pieces, joined, {}, &outcome), outcome.error.c_str());
+    QVERIFY(outcome.exact);
+    CheckHeader(joined);
+    CMp3File join(joined);
+    join.Scan();
+    int j = 1;
+    if (!tagged) {
+        CSideInfo info;
+        const std::vector<uint8_t> carrier = FrameBytes(join, 1);
+        QVERIFY(info.Read(carrier.data(), carrier.size()) && info.SideInfoIsZero());
+        j = 2;
+    }
+    const int kept = join.Count() - j;
+    QVERIFY2(kept >= src.Count() - h - 2 && kept <= src.Count() - h,
+             qPrintable(QString("%1 frames kept of %2").arg(kept).arg(src.Count() - h)));
+    for (int i = 0; i < kept; ++i)
+        QVERIFY2(FrameBytes(join, j + i) == FrameBytes(src, h + i),
+                 qPrintable(QString("frame %1 differs").arg(i)));
+    QVERIFY(matches(whole, 0, total, DecodeGapless(joined)));
+    if (wholeFfmpeg.ok)
+        QVERIFY(SamePcm(wholeFfmpeg, 0, wholeFfmpeg.Frames(), DecodeFfmpeg(joined, whole.channels)));
+}
+
+void TestExactPieces::unrelatedJoinHasOneHeader()
+{
+    const std::string a = Fixture("cbr_info_44k_stereo.mp3");
+    const std::string b = Fixture("vbr_xing_44k_stereo.mp3");
+    const std::string out = m_dir.filePath("unrelated.mp3").toStdString();
+    ExactOutcome outcome;
+    QVERIFY2(CExactJoin::Write({a, b, a}, out, {}, &outcome), outcome.error.c_str());
+    QVERIFY2(outcome.exact, outcome.note.c_str());
+    CheckHeader(out);
+    CMp3File join(out);
+    join.Scan();
+    for (int i = 1; i < join.Count(); ++i) {
+        const std::vector<uint8_t> frame = FrameBytes(join, i);
+        QVERIFY2(!HasXingTag(frame.data(), frame.size()), "inner header frame");
+    }
+    // Mixed bit rates: a VBR header; the samples are those of the three inputs with the inner
+    // junctions' padding and delay kept.
+    const std::vector<uint8_t> head = FrameBytes(join, 0);
+    QCOMPARE(std::string(reinterpret_cast<const char *>(&head[TagOffset(head.data())]), 4),
+             std::string("Xing"));
+    const Pcm pa = DecodeGapless(a);
+    const Pcm pb = DecodeGapless(b);
+    const Pcm whole = DecodeGapless(out);
+    QVERIFY(whole.ok);
+    QVERIFY(std::equal(pa.samples.begin(), pa.samples.end(), whole.samples.begin()));
+    QVERIFY(std::equal(pa.samples.rbegin(), pa.samples.rend(), whole.samples.rbegin()));
+    CMp3File fa(a), fb(b);
+    fa.Scan();
+    fb.Scan();
+    QCOMPARE(join.Count() - 1, 2 * (fa.Count() - 1) + fb.Count() - 1);
+}
+
+void TestExactPieces::missingReservoirIsSilenced()
+{
+    // A plain cut from the middle of a VBR stream: its first frame points back into bytes that
+    // are not there. Joined behind another file, it must not decode to garbage.
+    const std::string vbr = Fixture("vbr_xing_44k_stereo.mp3");
+    CMp3File src(vbr);
+    src.Scan();
+    int cut = -1;
+    for (int i = src.Count() / 2; i < src.Count() && cut < 0; ++i) {
+        const std::vector<uint8_t> frame = FrameBytes(src, i);
+        CSideInfo info;
+        if (info.Read(frame.data(), frame.size()) && info.MainDataBegin() > 100)
+            cut = i;
+    }
+    QVERIFY(cut > 0);
+    const std::string plain = m_dir.filePath("plaincut.mp3").toStdString();
+    {
+        std::FILE *f = std::fopen(plain.c_str(), "wb");
+        QVERIFY(f);
+        for (int i = cut; i < src.Count(); ++i) {
+            const std::vector<uint8_t> frame = FrameBytes(src, i);
+            std::fwrite(frame.data(), 1, frame.size(), f);
+        }
+        std::fclose(f);
+    }
+    const std::string out = m_dir.filePath("silenced.mp3").toStdString();
+    const std::string a = Fixture("cbr_info_44k_stereo.mp3");
+    ExactOutcome outcome;
+    QVERIFY2(CExactJoin::Write({a, plain}, out, {}, &outcome), outcome.error.c_str());
+    CMp3File fa(a);
+    fa.Scan();
+    CMp3File join(out);
+    join.Scan();
+    // Header, input a's audio, the zero carrier, then the cut's frames (leading ones silenced).
+    const int carrierAt = fa.Count();
+    CSideInfo info;
+    std::vector<uint8_t> frame = FrameBytes(join, carrierAt);
+    QVERIFY(info.Read(frame.data(), frame.size()) && info.SideInfoIsZero());
+    frame = FrameBytes(join, carrierAt + 1);
+    QVERIFY(info.Read(frame.data(), frame.size()));
+    QVERIFY(info.MainDataBegin() > 100);
+    QVERIFY(frame != FrameBytes(src, cut)); // silenced, main_data_begin kept
+    QCOMPARE(join.Count() - 1, (fa.Count() - 1) + 1 + (src.Count() - cut));
+    const Pcm pa = DecodeGapless(a);
+    const Pcm whole = DecodeGapless(out);
+    QVERIFY(whole.ok);
+    // No garbage: nothing at the junction louder than the sources themselves.
+    int peak = 0;
+    for (int16_t s : DecodeGapless(vbr).samples)
+        peak = std::max(peak, std::abs(int(s)));
+    const int64_t junction = pa.Frames() * 2;
+    for (int64_t i = junction; i < std::min<int64_t>(junction + 4 * 1152 * 2, whole.samples.size()); ++i)
+        QVERIFY2(std::abs(int(whole.samples[static_cast<size_t>(i)])) <= peak, "garbage at the junction");
+}
+
+void TestExactPieces::differingInputsJoinPlainly()
+{
+    const std::string a = Fixture("cbr_info_44k_stereo.mp3");
+    const std::string b = Fixture("mpeg2_22k_mono.mp3");
+    const std::string out = m_dir.filePath("differing.mp3").toStdString();
+    ExactOutcome outcome;
+    QVERIFY2(CExactJoin::Write({a, b}, out, {}, &outcome), outcome.error.c_str());
+    QVERIFY(!outcome.exact);
+    QVERIFY(outcome.note.find("播放器") != std::string::npos);
+    // Frames as they are: both inputs' frames, header frames included, nothing added.
+    CMp3File fa(a), fb(b);
+    fa.Scan();
+    fb.Scan();
+    std::vector<uint8_t> expected;
+    for (CMp3File *f : {&fa, &fb})
+        for (int i = 0; i < f->Count(); ++i) {
+            const std::vector<uint8_t> frame = FrameBytes(*f, i);
+            expected.insert(expected.end(), frame.begin(), frame.end());
+        }
+    QVERIFY(ReadAll(out) == expected);
+}
+
+void TestExactPieces::trailerCancelAndErrors()
+{
+    CMp3File src(Fixture("vbr_xing_44k_stereo.mp3"));
+    src.Scan();
+    // A trailer (an ID3v1 block) goes after the audio, outside the header's counts.
+    ExactOptions options;
+    options.trailer.assign(128, 'T');
+    const std::string out = m_dir.filePath("trailer.mp3").toStdString();
+    ExactOutcome outcome;
+    QVERIFY(CExactPiece::Write(src, 10, 40, out, options, &outcome));
+    const std::vector<uint8_t> bytes = ReadAll(out);
+    QCOMPARE(int64_t(bytes.size()), outcome.bytes + 128);
+    QVERIFY(std::all_of(bytes.end() - 128, bytes.end(), [](uint8_t c) { return c == 'T'; }));
+
+    // Cancelled: no file left behind.
+    const std::string cancelled = m_dir.filePath("cancelled.mp3").toStdString();
+    options.progress = [](int64_t, int64_t) { return false; };
+    QVERIFY(!CExactPiece::Write(src, 10, 40, cancelled, options, &outcome));
+    QVERIFY(!outcome.error.empty());
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(cancelled)));
+
+    // Unwritable place and an output that is the input: errors naming the file.
+    const std::string nowhere = m_dir.filePath("no/such/dir.mp3").toStdString();
+    QVERIFY(!CExactPiece::Write(src, 10, 40, nowhere, {}, &outcome));
+    QVERIFY(outcome.error.find(nowhere) != std::string::npos);
+    QVERIFY(!CExactPiece::Write(src, 10, 40, src.FileName(), {}, &outcome));
+    QVERIFY(outcome.error.find(src.FileName()) != std::string::npos);
+    QVERIFY(!CExactJoin::Write({nowhere}, out, {}, &outcome));
+    QVERIFY(outcome.error.find(nowhere) != std::string::npos);
+}
+
+QTEST_GUILESS_MAIN(TestExactPieces)
+#include "tst_exactpieces.moc"
