@@ -3,8 +3,6 @@
 #include "CExactPlan.h"
 #include "CExactSource.h"
 #include "CExactWriter.h"
-#include "CMp3File.h"
-#include "CMp3Frame.h"
 #include "CSideInfo.h"
 #include "FileAccess.h"
 #include "MpegTables.h"
@@ -18,14 +16,12 @@ namespace {
 void PlanPlain(const std::vector<const CExactSource *> &sources, CExactPlan &plan)
 {
     for (const CExactSource *source : sources) {
-        const CMp3File &file = source->File();
-        const int input = plan.AddInput(&file);
-        for (int i = 0; i < file.Count(); ++i) {
-            const CMp3Frame *f = file.Frame(i);
-            const int64_t length =
-                std::min<int64_t>(f->StoredLength(), file.FileSize() - f->FrameStart());
+        const int input = plan.AddInput(source);
+        for (int i = 0; i < source->Count(); ++i) {
+            const int64_t at = source->EntryOffset(i);
+            const int64_t length = std::min<int64_t>(source->EntryLength(i), source->FileSize() - at);
             if (length > 0)
-                plan.AddCopiedFrame(input, f->FrameStart(), static_cast<int>(length));
+                plan.AddCopiedFrame(input, at, static_cast<int>(length));
         }
     }
 }
@@ -78,7 +74,7 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
         if (source->Version() != head.Version() || source->SampleRateIndex() != head.SampleRateIndex()
             || source->Channels() != head.Channels()) {
             plan.SetNote("输入文件的 MPEG 版本、采样率或声道数不同，已按原样拼接，未写入新的文件头；"
-                         "部分播放器可能无法正确播放合并结果（" + source->File().FileName() + "）。");
+                         "部分播放器可能无法正确播放合并结果（" + source->Name() + "）。");
             PlanPlain(sources, plan);
             return plan;
         }
@@ -93,7 +89,7 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
     std::vector<uint8_t> frame;
     for (size_t k = 0; k < sources.size(); ++k) {
         const CExactSource &source = *sources[k];
-        const int input = plan.AddInput(&source.File());
+        const int input = plan.AddInput(&source);
         const int start = k > 0 ? RepeatedLead(*sources[k - 1], source) : 0;
 
         // Leading frames whose main data begins before this input's first data byte.
@@ -118,7 +114,7 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
         // frame that lets a header describe the start of an input decoded without delay.
         const bool carrier = missing > 0 || (k == 0 && !source.HasGapless());
         uint8_t firstHeader[4] = {0, 0, 0, 0};
-        source.File().ReadAt(source.FrameOffset(0), firstHeader, 4);
+        source.ReadAt(source.FrameOffset(0), firstHeader, 4);
         if (k == 0) {
             CExactPlan::Header &h = plan.HeaderValues();
             std::copy(firstHeader, firstHeader + 4, h.audioHeader);
@@ -155,19 +151,16 @@ bool CExactJoin::Write(const std::vector<std::string> &inputs, const std::string
     ExactOutcome local;
     ExactOutcome &result = outcome ? *outcome : local;
     result = ExactOutcome();
-    std::vector<std::unique_ptr<CMp3File>> files;
     std::vector<std::unique_ptr<CExactSource>> sources;
     std::vector<const CExactSource *> order;
     for (const std::string &path : inputs) {
-        auto file = std::make_unique<CMp3File>(path);
-        if (file->Fd() < 0) {
-            result.error = "无法打开 " + path + "：" + FileAccess::ErrorText(file->OpenError());
+        // A light walk over each input's frames: a join needs no levels or decoder.
+        sources.push_back(std::make_unique<CExactSource>(path));
+        if (sources.back()->OpenError() != 0) {
+            result.error = "无法打开 " + path + "：" + FileAccess::ErrorText(sources.back()->OpenError());
             return false;
         }
-        file->Scan();
-        sources.push_back(std::make_unique<CExactSource>(*file));
         order.push_back(sources.back().get());
-        files.push_back(std::move(file));
     }
     const CExactPlan plan = Plan(order);
     return CExactWriter::Write(plan, outPath, options, &result);

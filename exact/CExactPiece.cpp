@@ -4,7 +4,6 @@
 #include "CExactSource.h"
 #include "CExactWriter.h"
 #include "CMp3File.h"
-#include "CMp3Frame.h"
 #include "CSideInfo.h"
 
 #include <algorithm>
@@ -17,14 +16,13 @@ int64_t FloorDiv(int64_t a, int64_t b)
 }
 
 // The index frames as they are, the bytes a plain cut writes.
-void PlanPlain(const CMp3File &file, int first, int end, CExactPlan &plan)
+void PlanPlain(const CExactSource &source, int first, int end, CExactPlan &plan)
 {
-    const int input = plan.AddInput(&file);
-    for (int i = std::max(first, 0); i < std::min(end, file.Count()); ++i) {
-        const CMp3Frame *f = file.Frame(i);
-        const int64_t length =
-            std::min<int64_t>(f->StoredLength(), file.FileSize() - f->FrameStart());
-        plan.AddCopiedFrame(input, f->FrameStart(), static_cast<int>(std::max<int64_t>(length, 0)));
+    const int input = plan.AddInput(&source);
+    for (int i = std::max(first, 0); i < std::min(end, source.Count()); ++i) {
+        const int64_t at = source.EntryOffset(i);
+        const int64_t length = std::min<int64_t>(source.EntryLength(i), source.FileSize() - at);
+        plan.AddCopiedFrame(input, at, static_cast<int>(std::max<int64_t>(length, 0)));
     }
 }
 
@@ -45,10 +43,9 @@ std::pair<int64_t, int64_t> CExactPiece::SampleRange(const CExactSource &source,
 CExactPlan CExactPiece::Plan(const CExactSource &source, int first, int endExclusive)
 {
     CExactPlan plan;
-    const CMp3File &file = source.File();
     if (!source.Eligible()) {
         plan.SetNote(source.FallbackNote());
-        PlanPlain(file, first, endExclusive, plan);
+        PlanPlain(source, first, endExclusive, plan);
         return plan;
     }
     const int64_t spf = source.SamplesPerFrame();
@@ -77,14 +74,14 @@ CExactPlan CExactPiece::Plan(const CExactSource &source, int first, int endExclu
     const int64_t padding = frames * spf - delay - (e - b);
     if (delay < 0 || delay > CLameHeader::kMaxDelay || padding < 0
         || padding > CLameHeader::kMaxPadding) {
-        plan.SetNote("文件 " + file.FileName() + " 的这一段无法精确切割，已按原样复制。");
-        PlanPlain(file, first, endExclusive, plan);
+        plan.SetNote("文件 " + source.Name() + " 的这一段无法精确切割，已按原样复制。");
+        PlanPlain(source, first, endExclusive, plan);
         return plan;
     }
 
-    const int input = plan.AddInput(&file);
+    const int input = plan.AddInput(&source);
     uint8_t head[4] = {0, 0, 0, 0};
-    file.ReadAt(source.FrameOffset(static_cast<int>(f)), head, 4);
+    source.ReadAt(source.FrameOffset(static_cast<int>(f)), head, 4);
     const int cbrIndex = source.IsCbr() ? source.CbrBitrateIndex() : 0;
     if (carrier)
         plan.AddMadeFrame(CSideInfo::MakeSilentFrame(head, reservoir, cbrIndex));

@@ -1,8 +1,8 @@
 #include "CExactPlan.h"
 
-int CExactPlan::AddInput(const CMp3File *file)
+int CExactPlan::AddInput(const CExactSource *source)
 {
-    m_inputs.push_back(file);
+    m_inputs.push_back(source);
     return static_cast<int>(m_inputs.size()) - 1;
 }
 

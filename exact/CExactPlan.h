@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CMp3File;
+class CExactSource;
 
 class CExactPlan final {
 public:
@@ -31,8 +31,8 @@ public:
         const CLameHeader *sourceTag = nullptr; // LAME fields to keep; may be null
     };
 
-    int AddInput(const CMp3File *file);
-    const std::vector<const CMp3File *> &Inputs() const { return m_inputs; }
+    int AddInput(const CExactSource *source);
+    const std::vector<const CExactSource *> &Inputs() const { return m_inputs; }
 
     // Appends one audio frame copied from an input; runs of adjacent frames become one copy.
     void AddCopiedFrame(int input, int64_t offset, int length);
@@ -59,7 +59,7 @@ private:
     bool m_exact = false;
     Header m_header;
     std::string m_note;
-    std::vector<const CMp3File *> m_inputs;
+    std::vector<const CExactSource *> m_inputs;
     std::vector<Item> m_items;
     std::vector<int64_t> m_frameOffsets;
     int64_t m_audioBytes = 0;

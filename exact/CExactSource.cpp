@@ -3,87 +3,202 @@
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CSideInfo.h"
+#include "FileAccess.h"
+#include "Id3v2Size.h"
 #include "MpegTables.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
-CExactSource::CExactSource(const CMp3File &file) : m_file(file)
+CExactSource::CExactSource(const CMp3File &file)
+    : m_name(file.FileName()), m_fd(file.Fd()), m_fileSize(file.FileSize())
 {
-    const std::string &name = file.FileName();
-    const int count = file.Count();
+    m_entries.reserve(static_cast<size_t>(file.Count()));
+    for (int i = 0; i < file.Count(); ++i) {
+        const CMp3Frame *f = file.Frame(i);
+        m_entries.push_back({f->FrameStart(), f->StoredLength(), static_cast<uint8_t>(f->Version()),
+                             static_cast<uint8_t>(f->Layer()),
+                             static_cast<uint8_t>(f->BitrateIndex()),
+                             static_cast<uint8_t>(f->SampleRateIndex())});
+    }
+    Model();
+}
+
+CExactSource::CExactSource(const std::string &path) : m_name(path)
+{
+    m_fd = FileAccess::OpenForRead(path, &m_openError);
+    if (m_fd < 0)
+        return;
+    m_ownsFd = true;
+    struct stat st {};
+    if (::fstat(m_fd, &st) == 0)
+        m_fileSize = st.st_size;
+    Walk();
+    Model();
+}
+
+CExactSource::~CExactSource()
+{
+    if (m_ownsFd && m_fd >= 0)
+        ::close(m_fd);
+}
+
+int CExactSource::ReadAt(int64_t offset, uint8_t *buffer, int size) const
+{
+    if (m_fd < 0 || offset < 0 || size <= 0 || !buffer)
+        return 0;
+    int done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(m_fd, buffer + done, static_cast<size_t>(size - done),
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<int>(got);
+    }
+    return done;
+}
+
+// The index's scan rules (CMp3Frame::FindHeader, Next) over a read window instead of a cursor:
+// the next 0xFF, byte 1 accepted by MpegTables::AcceptsByte1, a valid bit rate, then a jump by
+// the frame's length (the first frame's length where the header gives none).
+void CExactSource::Walk()
+{
+    const int64_t start = std::max<int64_t>(Id3v2Size::Leading(m_fd), 0);
+    constexpr int kWindow = 1 << 20;
+    std::vector<uint8_t> window(kWindow);
+    int64_t windowStart = 0;
+    int windowFill = 0;
+    auto byteAt = [&](int64_t pos, uint8_t &byte) {
+        if (pos < windowStart || pos >= windowStart + windowFill) {
+            windowStart = pos;
+            windowFill = ReadAt(pos, window.data(), kWindow);
+            if (windowFill <= 0) {
+                windowFill = 0;
+                return false;
+            }
+        }
+        byte = window[static_cast<size_t>(pos - windowStart)];
+        return true;
+    };
+    int firstLength = 0;
+    int64_t pos = start;
+    for (;;) {
+        uint8_t b0 = 0;
+        if (!byteAt(pos, b0))
+            return;
+        if (b0 != 0xFF) {
+            const size_t at = static_cast<size_t>(pos - windowStart);
+            const void *hit = std::memchr(window.data() + at, 0xFF, static_cast<size_t>(windowFill) - at);
+            pos = hit ? windowStart + (static_cast<const uint8_t *>(hit) - window.data())
+                      : windowStart + windowFill;
+            continue;
+        }
+        const int64_t frameStart = pos;
+        uint8_t b[4] = {0xFF, 0, 0, 0};
+        if (!byteAt(pos + 1, b[1]))
+            return;
+        if (!MpegTables::AcceptsByte1(b[1])) {
+            pos += 2;
+            continue;
+        }
+        if (!byteAt(pos + 2, b[2]))
+            return;
+        const int version = (b[1] >> 3) & 3;
+        const int layer = (b[1] >> 1) & 3;
+        const int bitrate = MpegTables::Bitrate(version, layer, b[2] >> 4);
+        if (bitrate <= 0) {
+            pos += 3;
+            continue;
+        }
+        if (!byteAt(pos + 3, b[3]))
+            return;
+        const int rateIndex = (b[2] >> 2) & 3;
+        const int computed = MpegTables::FrameLength(version, layer, bitrate,
+                                                     MpegTables::SampleRate(version, rateIndex),
+                                                     (b[2] >> 1) & 1);
+        int length = firstLength;
+        if (computed > 10) {
+            length = computed;
+            if (firstLength == 0)
+                firstLength = computed;
+        }
+        m_entries.push_back({frameStart, length, static_cast<uint8_t>(version),
+                             static_cast<uint8_t>(layer), static_cast<uint8_t>(b[2] >> 4),
+                             static_cast<uint8_t>(rateIndex)});
+        pos = frameStart + (length > 0 ? length : 1);
+    }
+}
+
+void CExactSource::Model()
+{
+    const std::string &name = m_name;
+    const int count = Count();
     if (count == 0) {
         m_fallback = "文件 " + name + " 中没有 MPEG 音频帧，已按原样复制，未添加文件头。";
         return;
     }
-    std::vector<uint8_t> first;
-    const CMp3Frame *f0 = file.Frame(0);
-    first.resize(static_cast<size_t>(std::max(f0->StoredLength(), 0)));
-    const int got = file.ReadAt(f0->FrameStart(), first.data(), static_cast<int>(first.size()));
+    std::vector<uint8_t> first(static_cast<size_t>(std::max(EntryLength(0), 0)));
+    const int got = ReadAt(EntryOffset(0), first.data(), static_cast<int>(first.size()));
     if (m_tag.Read(first.data(), static_cast<size_t>(got)))
         m_headerFrames = 1;
 
     // Whole frames only: a frame cut short by the end of the file is left out.
     int end = count;
-    while (end > m_headerFrames) {
-        const CMp3Frame *f = file.Frame(end - 1);
-        if (f->FrameStart() + f->StoredLength() <= file.FileSize())
-            break;
+    while (end > m_headerFrames && EntryOffset(end - 1) + EntryLength(end - 1) > m_fileSize)
         --end;
-    }
     m_audioFrames = end - m_headerFrames;
     if (m_audioFrames <= 0) {
         m_fallback = "文件 " + name + " 中没有 MPEG 音频帧，已按原样复制，未添加文件头。";
         return;
     }
-    const CMp3Frame *a0 = file.Frame(m_headerFrames);
-    file.ReadAt(a0->FrameStart(), m_firstHeader, 4);
+    const Entry &a0 = m_entries[static_cast<size_t>(m_headerFrames)];
+    ReadAt(a0.offset, m_firstHeader, 4);
     m_cbr = true;
-    m_cbrIndex = a0->BitrateIndex();
+    m_cbrIndex = a0.bitrateIndex;
     for (int i = m_headerFrames; i < end; ++i) {
-        const CMp3Frame *f = file.Frame(i);
-        if (f->Layer() != MpegTables::kLayer3) {
+        const Entry &f = m_entries[static_cast<size_t>(i)];
+        if (f.layer != MpegTables::kLayer3) {
             m_fallback = "文件 " + name + " 不是 MPEG Layer III 音频，已按原样复制，未添加文件头。";
             return;
         }
-        if (f->BitrateIndex() == 0 || f->BitrateIndex() == 15) {
+        if (f.bitrateIndex == 0 || f.bitrateIndex == 15) {
             m_fallback = "文件 " + name + " 使用自由格式码率，已按原样复制，未添加文件头。";
             return;
         }
-        if (f->Version() != a0->Version() || f->SampleRateIndex() != a0->SampleRateIndex()) {
+        if (f.version != a0.version || f.rateIndex != a0.rateIndex || f.rateIndex == 3) {
             m_fallback =
                 "文件 " + name + " 中的 MPEG 版本或采样率有变化，已按原样复制，未添加文件头。";
             return;
         }
-        if (f->BitrateIndex() != m_cbrIndex)
+        if (f.bitrateIndex != m_cbrIndex)
             m_cbr = false;
     }
-    m_spf = MpegTables::SamplesPerFrame(a0->Version(), MpegTables::kLayer3);
+    m_spf = MpegTables::SamplesPerFrame(a0.version, MpegTables::kLayer3);
     const int64_t raw = int64_t(m_audioFrames) * m_spf;
     m_total = HasGapless() ? std::max<int64_t>(0, raw - m_tag.Delay() - m_tag.Padding()) : raw;
 }
 
-int64_t CExactSource::FrameOffset(int a) const
-{
-    return m_file.Frame(m_headerFrames + a)->FrameStart();
-}
+int64_t CExactSource::FrameOffset(int a) const { return EntryOffset(m_headerFrames + a); }
 
-int CExactSource::FrameLength(int a) const
-{
-    return m_file.Frame(m_headerFrames + a)->StoredLength();
-}
+int CExactSource::FrameLength(int a) const { return EntryLength(m_headerFrames + a); }
 
 bool CExactSource::ReadFrame(int a, std::vector<uint8_t> &bytes) const
 {
     const int length = FrameLength(a);
     bytes.resize(static_cast<size_t>(std::max(length, 0)));
-    return length > 0 && m_file.ReadAt(FrameOffset(a), bytes.data(), length) == length;
+    return length > 0 && ReadAt(FrameOffset(a), bytes.data(), length) == length;
 }
 
 bool CExactSource::ReadSideInfo(int a, CSideInfo &info) const
 {
     uint8_t head[CSideInfo::kReadBytes];
     const int want = std::min<int>(CSideInfo::kReadBytes, FrameLength(a));
-    const int got = m_file.ReadAt(FrameOffset(a), head, want);
+    const int got = ReadAt(FrameOffset(a), head, want);
     return info.Read(head, static_cast<size_t>(got));
 }
 

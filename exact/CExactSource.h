@@ -1,8 +1,9 @@
 #pragma once
-// One input of the exact writers seen through its frame index: whether it can be cut exactly
+// One input of the exact writers seen through its frame table: whether it can be cut exactly
 // (Layer III, fixed rate and version, no free format), its header frame, its gapless model
 // (frames before the audio h, skipped samples z, total samples T) and reads of single frames,
-// their side info and reservoir bytes. It reads the file through the CMp3File; it owns nothing.
+// their side info and reservoir bytes. The table is copied from an open CMp3File's index (whose
+// descriptor it borrows), or built by a light walk over a file it opens and owns (joins).
 
 #include "CLameHeader.h"
 
@@ -21,8 +22,24 @@ public:
     static constexpr int kDecoderDelay = 529;
 
     explicit CExactSource(const CMp3File &file);
+    // Opens `path` (FileAccess) and walks its frames header to header, behind leading ID3v2
+    // tags, with the index's acceptance rules. OpenError() != 0 when it cannot be opened.
+    explicit CExactSource(const std::string &path);
+    ~CExactSource();
+    CExactSource(const CExactSource &) = delete;
+    CExactSource &operator=(const CExactSource &) = delete;
 
-    const CMp3File &File() const { return m_file; }
+    const std::string &Name() const { return m_name; }
+    int Fd() const { return m_fd; }
+    int OpenError() const { return m_openError; }
+    int64_t FileSize() const { return m_fileSize; }
+    // Positioned read; returns the bytes delivered.
+    int ReadAt(int64_t offset, uint8_t *buffer, int size) const;
+    // Every frame found (the header frame too): place and length as the index has them.
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    int64_t EntryOffset(int i) const { return m_entries[static_cast<size_t>(i)].offset; }
+    int EntryLength(int i) const { return m_entries[static_cast<size_t>(i)].length; }
+
     // Empty when exact pieces can be made; else the note (Chinese) that says why not.
     const std::string &FallbackNote() const { return m_fallback; }
     bool Eligible() const { return m_fallback.empty(); }
@@ -57,7 +74,20 @@ public:
     std::vector<uint8_t> ReservoirBefore(int a, int count) const;
 
 private:
-    const CMp3File &m_file;
+    struct Entry {
+        int64_t offset;
+        int32_t length;
+        uint8_t version, layer, bitrateIndex, rateIndex;
+    };
+    void Walk();
+    void Model();
+
+    std::string m_name;
+    int m_fd = -1;
+    bool m_ownsFd = false;
+    int m_openError = 0;
+    int64_t m_fileSize = 0;
+    std::vector<Entry> m_entries;
     std::string m_fallback;
     int m_headerFrames = 0;
     int m_audioFrames = 0;

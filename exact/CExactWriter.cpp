@@ -2,7 +2,7 @@
 
 #include "CExactPlan.h"
 #include "CLameHeader.h"
-#include "CMp3File.h"
+#include "CExactSource.h"
 #include "Crc16.h"
 #include "FileAccess.h"
 
@@ -121,7 +121,7 @@ bool SameFile(const std::string &path, const CExactPlan &plan)
     struct stat out {};
     if (::stat(path.c_str(), &out) != 0)
         return false;
-    for (const CMp3File *in : plan.Inputs()) {
+    for (const CExactSource *in : plan.Inputs()) {
         struct stat st {};
         if (in && in->Fd() >= 0 && ::fstat(in->Fd(), &st) == 0 && st.st_dev == out.st_dev
             && st.st_ino == out.st_ino)
@@ -186,7 +186,7 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
             ok = out.Append(item.bytes.data(), item.bytes.size(), true);
             continue;
         }
-        const CMp3File *in = plan.Inputs()[static_cast<size_t>(item.input)];
+        const CExactSource *in = plan.Inputs()[static_cast<size_t>(item.input)];
         int64_t at = item.offset;
         int64_t left = item.length;
         while (ok && left > 0) {
@@ -194,7 +194,7 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
             uint8_t *to = out.Space(free);
             const int want = static_cast<int>(std::min<int64_t>(left, static_cast<int64_t>(free)));
             if (in->ReadAt(at, to, want) != want) {
-                out.Fail("读取 " + in->FileName() + " 失败。");
+                out.Fail("读取 " + in->Name() + " 失败。");
                 ok = false;
                 break;
             }

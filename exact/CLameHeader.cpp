@@ -40,19 +40,15 @@ bool CLameHeader::Read(const uint8_t *frame, size_t size)
     if (!layout.Read(frame, size))
         return false;
     const size_t end = std::min(size, static_cast<size_t>(layout.Length()));
-    if (end >= 40 && std::memcmp(frame + 36, "VBRI", 4) == 0) {
-        m_vbri = true;
-        return true;
+    const size_t x = static_cast<size_t>(CSideInfo::TagOffset(layout.Version(), layout.ChannelMode()));
+    const bool xing = x + 8 <= end && std::memcmp(frame + x, "Xing", 4) == 0;
+    const bool info = x + 8 <= end && std::memcmp(frame + x, "Info", 4) == 0;
+    if (!xing && !info) {
+        // VBRI (Fraunhofer) sits at a fixed place; only its presence matters here.
+        m_vbri = end >= 40 && std::memcmp(frame + 36, "VBRI", 4) == 0;
+        return m_vbri;
     }
-    size_t x = static_cast<size_t>(CSideInfo::TagOffset(layout.Version(), layout.ChannelMode()));
-    if (x + 8 > end)
-        return false;
-    if (std::memcmp(frame + x, "Xing", 4) == 0)
-        m_info = false;
-    else if (std::memcmp(frame + x, "Info", 4) == 0)
-        m_info = true;
-    else
-        return false;
+    m_info = info;
     const uint32_t flags = Be32(frame + x + 4);
     size_t at = x + 8;
     if (flags & 1) {

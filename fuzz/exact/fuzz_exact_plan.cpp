@@ -1,0 +1,50 @@
+// Scans arbitrary bytes as an MP3 file and plans exact pieces and a join of it: counts and
+// gapless fields stay in range, copies stay inside the file, and a piece writes without harm.
+#include "CExactJoin.h"
+#include "CExactPiece.h"
+#include "CExactPlan.h"
+#include "CExactSource.h"
+#include "CMp3File.h"
+#include "FuzzFile.h"
+
+#include <cstdlib>
+#include <sys/mman.h>
+
+namespace {
+
+void Check(const CExactPlan &plan, int64_t size)
+{
+    for (const CExactPlan::Item &item : plan.Items())
+        if (item.input >= 0 && (item.offset < 0 || item.offset + item.length > size))
+            std::abort();
+    if (plan.Exact()) {
+        const CExactPlan::Header &h = plan.HeaderValues();
+        if (h.delay < 0 || h.delay > 4095 || h.padding < 0 || h.padding > 4095 || plan.Frames() < 1)
+            std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzFile input(data, size);
+    CMp3File file(input.Path());
+    file.Scan();
+    const CExactSource source(file);
+    const int n = file.Count();
+    const int a = n ? int(data[0 % size] % (n + 1)) : 0;
+    const int b = n ? int(data[size / 2] % (n + 1)) : 0;
+    Check(CExactPiece::Plan(source, std::min(a, b), std::max(a, b)), int64_t(size));
+    Check(CExactPiece::Plan(source, 0, n), int64_t(size));
+    Check(CExactJoin::Plan({&source, &source}), int64_t(size));
+
+    const int out = memfd_create("out", MFD_CLOEXEC);
+    if (out >= 0) {
+        ExactOutcome outcome;
+        CExactPiece::Write(file, std::min(a, b), std::max(a, b),
+                           "/proc/self/fd/" + std::to_string(out), {}, &outcome);
+        close(out);
+    }
+    return 0;
+}
