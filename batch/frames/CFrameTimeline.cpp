@@ -41,7 +41,14 @@ CFrameTimeline::CFrameTimeline(const CMp3File &file) : m_file(file)
         const int spf = MpegTables::SamplesPerFrame(version, layer);
         m_freeOffsets.reserve(free.size());
         m_freeLengths.reserve(free.size());
+        // An Info/Xing frame in front (LAME writes one) holds no audio.
+        std::vector<uint8_t> bytes(static_cast<size_t>(free.front().length));
+        const int got = file.ReadAt(free.front().offset, bytes.data(), free.front().length);
+        CLameHeader tag;
+        const bool tagged = got > 0 && tag.Read(bytes.data(), static_cast<size_t>(got));
         for (const CFreeFormatScan::Frame &f : free) {
+            if (tagged && &f == &free.front())
+                continue;
             m_freeOffsets.push_back(f.offset);
             m_freeLengths.push_back(f.length);
             Append(rate, spf);
