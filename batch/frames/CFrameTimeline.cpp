@@ -22,6 +22,18 @@ int64_t AudioLimit(const CMp3File &file)
     return size;
 }
 
+// A Xing or Info tag behind the side information of a Layer III frame (as LAME writes one in
+// front of a free-format stream, where the tag reader of the exact writers does not look).
+bool HasXingTag(const std::vector<uint8_t> &frame)
+{
+    if (frame.size() < 4 || ((frame[1] >> 1) & 3) != MpegTables::kLayer3)
+        return false;
+    const size_t at = 4 + ((frame[1] & 1) ? 0 : 2)
+        + size_t(MpegTables::SideInfoBytes((frame[1] >> 3) & 3, frame[3] >> 6));
+    return frame.size() >= at + 4
+        && (std::memcmp(&frame[at], "Xing", 4) == 0 || std::memcmp(&frame[at], "Info", 4) == 0);
+}
+
 } // namespace
 
 CFrameTimeline::CFrameTimeline(const CMp3File &file) : m_file(file)
@@ -44,8 +56,7 @@ CFrameTimeline::CFrameTimeline(const CMp3File &file) : m_file(file)
         // An Info/Xing frame in front (LAME writes one) holds no audio.
         std::vector<uint8_t> bytes(static_cast<size_t>(free.front().length));
         const int got = file.ReadAt(free.front().offset, bytes.data(), free.front().length);
-        CLameHeader tag;
-        const bool tagged = got > 0 && tag.Read(bytes.data(), static_cast<size_t>(got));
+        const bool tagged = got == free.front().length && HasXingTag(bytes);
         for (const CFreeFormatScan::Frame &f : free) {
             if (tagged && &f == &free.front())
                 continue;
