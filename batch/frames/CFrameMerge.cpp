@@ -8,8 +8,10 @@
 #include "CExactWriter.h"
 #include "CFileTools.h"
 #include "CFrameTimeline.h"
+#include "CFreeFormatScan.h"
 #include "CMerger.h"
 #include "CMp3File.h"
+#include "CMp3Frame.h"
 #include "FileAccess.h"
 #include "FrameTexts.h"
 
@@ -39,14 +41,24 @@ bool PlainWhenFreeFormat(const std::vector<std::string> &paths, const std::strin
             handled = true;
             return false;
         }
-        file.Scan();
-        timelines.push_back(std::make_unique<CFrameTimeline>(file));
-        if (timelines.back()->FreeFormat() && freeName.empty())
+        // Only the start of each input is looked at here: where the index's first frame lies,
+        // and whether a free-format stream comes before it.
+        CMp3Frame &cursor = file.Cursor();
+        cursor.SeekToStart();
+        const int64_t firstIndexed = cursor.FindHeader() ? cursor.FrameStart() : -1;
+        std::vector<CFreeFormatScan::Frame> frames;
+        uint8_t header[4];
+        if (freeName.empty()
+            && CFreeFormatScan::Scan(file, firstIndexed, file.FileSize(), frames, header))
             freeName = path;
     }
     if (freeName.empty())
         return false;
     handled = true;
+    for (const auto &file : files) {
+        file->Scan();
+        timelines.push_back(std::make_unique<CFrameTimeline>(*file));
+    }
     std::vector<std::unique_ptr<CExactSource>> sources;
     CExactPlan plan;
     plan.SetNote("文件 " + freeName + " 使用自由格式码率，各文件的整帧已按原样拼接，未写入新的文件头；"

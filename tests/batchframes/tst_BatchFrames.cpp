@@ -512,6 +512,20 @@ void TestBatchFrames::cancelAndWriteFailure()
     QVERIFY(failSink.messages[1].text.find("操作已停止") != std::string::npos);
     QVERIFY(!QFile::exists(QString::fromStdString(out + "/1__vbr_noxing.mp3")));
 
+    // A part that would replace a file the batch still has to read: that source is skipped
+    // before anything is written, and the later file is split unchanged.
+    const std::string clashOut = dir.filePath("clash").toStdString();
+    QVERIFY(QDir().mkpath(QString::fromStdString(clashOut)));
+    const std::string later = clashOut + "/1__vbr_xing.mp3";
+    QVERIFY(QFile::copy(QString::fromStdString(Fixture("frames/vbr_noxing.mp3")), QString::fromStdString(later)));
+    RecordingSink clashSink;
+    QVERIFY(CFrameSplit::Run({vbr, later}, clashOut, request, clashSink));
+    QVERIFY(clashSink.messages.at(0).text.find(FrameTexts::Skipped(vbr, FrameTexts::PartOverSource(later)))
+            != std::string::npos);
+    QCOMPARE(clashSink.LastText(), std::string(BatchTexts::CutDone));
+    QVERIFY(ReadAll(later) == ReadAll(Fixture("frames/vbr_noxing.mp3")));
+    QVERIFY(QFile::exists(QString::fromStdString(clashOut + "/1__1__vbr_xing.mp3")));
+
     // An empty list and an empty folder are refused with their own texts.
     RecordingSink emptySink;
     QVERIFY(!CFrameMerge::Run({}, out, emptySink));
