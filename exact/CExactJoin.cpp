@@ -80,10 +80,11 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
         }
     }
     const int spf = head.SamplesPerFrame();
+    // Carriers made here take the first frame's rate where they can, so that a join of CBR
+    // pieces (whose carriers are dropped or at that rate) stays CBR with an "Info" header.
+    const int firstIndex = head.EntryBitrateIndex(head.HeaderFrames());
     bool cbr = true;
-    for (const CExactSource *source : sources)
-        cbr = cbr && source->IsCbr() && source->CbrBitrateIndex() == head.CbrBitrateIndex();
-    const int cbrIndex = cbr ? head.CbrBitrateIndex() : 0;
+    auto seen = [&cbr, firstIndex](int bitrateIndex) { cbr = cbr && bitrateIndex == firstIndex; };
 
     int delay = 0;
     std::vector<uint8_t> frame;
@@ -118,28 +119,32 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
         if (k == 0) {
             CExactPlan::Header &h = plan.HeaderValues();
             std::copy(firstHeader, firstHeader + 4, h.audioHeader);
-            h.preferredBitrateIndex = cbrIndex;
-            h.info = cbr;
             h.sourceTag = source.Tag();
             delay = source.Delay() + (carrier ? spf : 0);
         }
-        if (carrier)
+        if (carrier) {
             plan.AddMadeFrame(CSideInfo::MakeSilentFrame(
-                firstHeader, std::vector<uint8_t>(static_cast<size_t>(missing), 0), cbrIndex));
+                firstHeader, std::vector<uint8_t>(static_cast<size_t>(missing), 0), firstIndex));
+            seen(plan.Items().back().bytes[2] >> 4);
+        }
         for (int a = start; a < source.AudioFrames(); ++a) {
             if (static_cast<size_t>(a) < silence.size() && silence[static_cast<size_t>(a)]) {
                 CSideInfo info;
                 if (source.ReadFrame(a, frame) && info.Read(frame.data(), frame.size())) {
                     info.Silence(frame.data());
                     plan.AddMadeFrame(frame);
+                    seen(frame[2] >> 4);
                     continue;
                 }
             }
             plan.AddCopiedFrame(input, source.FrameOffset(a), source.FrameLength(a));
+            seen(source.EntryBitrateIndex(source.HeaderFrames() + a));
         }
     }
     plan.SetExact(true);
     CExactPlan::Header &h = plan.HeaderValues();
+    h.preferredBitrateIndex = cbr ? firstIndex : 0;
+    h.info = cbr;
     h.delay = std::clamp(delay, 0, CLameHeader::kMaxDelay);
     h.padding = std::clamp(sources.back()->Padding(), 0, CLameHeader::kMaxPadding);
     return plan;

@@ -3,6 +3,7 @@
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CSideInfo.h"
+#include "Crc16.h"
 #include "FileAccess.h"
 #include "Id3v2Size.h"
 #include "MpegTables.h"
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,14 +71,16 @@ int CExactSource::ReadAt(int64_t offset, uint8_t *buffer, int size) const
 void CExactSource::Walk()
 {
     const int64_t start = std::max<int64_t>(Id3v2Size::Leading(m_fd), 0);
-    constexpr int kWindow = 1 << 20;
-    std::vector<uint8_t> window(kWindow);
+    // A window of its own, left uninitialised: the reads fill what is used.
+    constexpr int kWindow = 256 << 10;
+    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kWindow]);
+    uint8_t *const window = buffer.get();
     int64_t windowStart = 0;
     int windowFill = 0;
     auto byteAt = [&](int64_t pos, uint8_t &byte) {
         if (pos < windowStart || pos >= windowStart + windowFill) {
             windowStart = pos;
-            windowFill = ReadAt(pos, window.data(), kWindow);
+            windowFill = ReadAt(pos, window, kWindow);
             if (windowFill <= 0) {
                 windowFill = 0;
                 return false;
@@ -93,8 +97,8 @@ void CExactSource::Walk()
             return;
         if (b0 != 0xFF) {
             const size_t at = static_cast<size_t>(pos - windowStart);
-            const void *hit = std::memchr(window.data() + at, 0xFF, static_cast<size_t>(windowFill) - at);
-            pos = hit ? windowStart + (static_cast<const uint8_t *>(hit) - window.data())
+            const void *hit = std::memchr(window + at, 0xFF, static_cast<size_t>(windowFill) - at);
+            pos = hit ? windowStart + (static_cast<const uint8_t *>(hit) - window)
                       : windowStart + windowFill;
             continue;
         }
@@ -130,6 +134,18 @@ void CExactSource::Walk()
         m_entries.push_back({frameStart, length, static_cast<uint8_t>(version),
                              static_cast<uint8_t>(layer), static_cast<uint8_t>(b[2] >> 4),
                              static_cast<uint8_t>(rateIndex)});
+        // The frame's CRC over its bytes inside the file, read through the same window.
+        uint16_t crc = 0;
+        int64_t p = frameStart;
+        int64_t left = std::min<int64_t>(length, m_fileSize - frameStart);
+        uint8_t unused = 0;
+        while (left > 0 && byteAt(p, unused)) {
+            const int64_t n = std::min<int64_t>(left, windowStart + windowFill - p);
+            crc = Crc16::Arc(crc, window + (p - windowStart), static_cast<size_t>(n));
+            p += n;
+            left -= n;
+        }
+        m_crcs.push_back(crc);
         pos = frameStart + (length > 0 ? length : 1);
     }
 }
@@ -181,6 +197,14 @@ void CExactSource::Model()
     m_spf = MpegTables::SamplesPerFrame(a0.version, MpegTables::kLayer3);
     const int64_t raw = int64_t(m_audioFrames) * m_spf;
     m_total = HasGapless() ? std::max<int64_t>(0, raw - m_tag.Delay() - m_tag.Padding()) : raw;
+}
+
+int CExactSource::EntryAt(int64_t offset) const
+{
+    const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), offset,
+                                     [](const Entry &e, int64_t at) { return e.offset < at; });
+    return it != m_entries.end() && it->offset == offset ? static_cast<int>(it - m_entries.begin())
+                                                         : -1;
 }
 
 int64_t CExactSource::FrameOffset(int a) const { return EntryOffset(m_headerFrames + a); }

@@ -39,6 +39,13 @@ public:
     int Count() const { return static_cast<int>(m_entries.size()); }
     int64_t EntryOffset(int i) const { return m_entries[static_cast<size_t>(i)].offset; }
     int EntryLength(int i) const { return m_entries[static_cast<size_t>(i)].length; }
+    int EntryBitrateIndex(int i) const { return m_entries[static_cast<size_t>(i)].bitrateIndex; }
+    // The walk also takes each frame's CRC-16/ARC (over its bytes inside the file), so that a
+    // writer can copy frames inside the kernel and still know the music CRC.
+    bool HasEntryCrcs() const { return !m_crcs.empty() && m_crcs.size() == m_entries.size(); }
+    uint16_t EntryCrc(int i) const { return m_crcs[static_cast<size_t>(i)]; }
+    // The entry that starts at `offset`; -1 when none does.
+    int EntryAt(int64_t offset) const;
 
     // Empty when exact pieces can be made; else the note (Chinese) that says why not.
     const std::string &FallbackNote() const { return m_fallback; }
@@ -88,6 +95,7 @@ private:
     int m_openError = 0;
     int64_t m_fileSize = 0;
     std::vector<Entry> m_entries;
+    std::vector<uint16_t> m_crcs;
     std::string m_fallback;
     int m_headerFrames = 0;
     int m_audioFrames = 0;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -51,20 +52,23 @@ public:
     Output(int fd, const std::string &path, const ExactOptions &options, int64_t total)
         : m_fd(fd), m_path(path), m_options(options), m_total(total)
     {
-        m_buffer.resize(CExactWriter::kBufferBytes);
+        // Left uninitialised: only filled bytes are written.
+        m_size = static_cast<size_t>(
+            std::clamp<int64_t>(total, 1, static_cast<int64_t>(CExactWriter::kBufferBytes)));
+        m_buffer.reset(new uint8_t[m_size]);
     }
 
     uint8_t *Space(size_t &free)
     {
-        free = m_buffer.size() - m_used;
-        return m_buffer.data() + m_used;
+        free = m_size - m_used;
+        return m_buffer.get() + m_used;
     }
     bool Commit(size_t n, bool music)
     {
         if (music)
-            m_crc = Crc16::Arc(m_crc, m_buffer.data() + m_used, n);
+            m_crc = Crc16::Arc(m_crc, m_buffer.get() + m_used, n);
         m_used += n;
-        return m_used < m_buffer.size() || Flush();
+        return m_used < m_size || Flush();
     }
     bool Append(const uint8_t *data, size_t size, bool music)
     {
@@ -84,7 +88,7 @@ public:
     {
         if (m_used == 0)
             return true;
-        if (!WriteAll(m_fd, m_buffer.data(), m_used)) {
+        if (!WriteAll(m_fd, m_buffer.get(), m_used)) {
             Fail("写入 " + m_path + " 失败：" + FileAccess::ErrorText(errno));
             return false;
         }
@@ -96,6 +100,61 @@ public:
         }
         return true;
     }
+    // Adds `length` bytes whose CRC is known (copied without passing through the buffer).
+    void AddCrc(uint16_t crc, int64_t length) { m_crc = Crc16::ArcCombine(m_crc, crc, length); }
+
+    // Copies [offset, offset + length) of `in` behind what is written, inside the kernel where
+    // it can (copy_file_range), else through the buffer; the bytes' CRC must be added apart.
+    bool KernelCopy(const CExactSource &in, int64_t offset, int64_t length)
+    {
+        if (!Flush())
+            return false;
+        bool kernel = true;
+        while (length > 0) {
+            const int64_t chunk = std::min<int64_t>(length, CExactWriter::kBufferBytes);
+            ssize_t n = -1;
+            if (kernel) {
+                off_t from = static_cast<off_t>(offset);
+                n = ::copy_file_range(in.Fd(), &from, m_fd, nullptr, static_cast<size_t>(chunk), 0);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0 && errno != EIO && errno != ENOSPC && errno != EDQUOT && errno != EFBIG) {
+                    kernel = false; // not between these two files: through the buffer
+                    continue;
+                }
+                if (n < 0) {
+                    Fail("写入 " + m_path + " 失败：" + FileAccess::ErrorText(errno));
+                    return false;
+                }
+            } else {
+                size_t free = 0;
+                uint8_t *to = Space(free);
+                const int want = static_cast<int>(std::min<int64_t>(chunk, static_cast<int64_t>(free)));
+                if (in.ReadAt(offset, to, want) != want) {
+                    Fail("读取 " + in.Name() + " 失败。");
+                    return false;
+                }
+                if (!Commit(static_cast<size_t>(want), false) || !Flush()) // counts and reports
+                    return false;
+                offset += want;
+                length -= want;
+                continue;
+            }
+            if (n == 0) {
+                Fail("读取 " + in.Name() + " 失败。");
+                return false;
+            }
+            offset += n;
+            length -= n;
+            m_done += n;
+            if (m_options.progress && !m_options.progress(m_done, m_total)) {
+                Fail("已取消写入 " + m_path + "。");
+                return false;
+            }
+        }
+        return true;
+    }
+
     void Fail(const std::string &error)
     {
         if (m_error.empty())
@@ -110,7 +169,8 @@ private:
     const ExactOptions &m_options;
     int64_t m_total;
     int64_t m_done = 0;
-    std::vector<uint8_t> m_buffer;
+    std::unique_ptr<uint8_t[]> m_buffer;
+    size_t m_size = 0;
     size_t m_used = 0;
     uint16_t m_crc = 0;
     std::string m_error;
@@ -175,6 +235,9 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
         result.error = "无法创建 " + path + "：" + FileAccess::ErrorText(errno);
         return false;
     }
+    // Only a regular file is removed after a failure (never a device such as /dev/null).
+    struct stat outStat {};
+    const bool regular = ::fstat(fd, &outStat) == 0 && S_ISREG(outStat.st_mode);
     const int64_t total = static_cast<int64_t>(headerFrame.size()) + plan.AudioBytes()
         + static_cast<int64_t>(options.trailer.size());
     Output out(fd, path, options, total);
@@ -187,6 +250,25 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
             continue;
         }
         const CExactSource *in = plan.Inputs()[static_cast<size_t>(item.input)];
+        // A run of walked frames: their CRCs are known, the bytes go inside the kernel.
+        if (in->HasEntryCrcs()) {
+            int e = in->EntryAt(item.offset);
+            int64_t covered = 0;
+            uint16_t crc = 0;
+            while (e >= 0 && e < in->Count() && covered < item.length
+                   && in->EntryOffset(e) == item.offset + covered) {
+                const int64_t length = std::min<int64_t>(in->EntryLength(e),
+                                                         in->FileSize() - in->EntryOffset(e));
+                crc = Crc16::ArcCombine(crc, in->EntryCrc(e), length);
+                covered += length;
+                ++e;
+            }
+            if (covered == item.length) {
+                out.AddCrc(crc, item.length);
+                ok = out.KernelCopy(*in, item.offset, item.length);
+                continue;
+            }
+        }
         int64_t at = item.offset;
         int64_t left = item.length;
         while (ok && left > 0) {
@@ -216,7 +298,8 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
         ok = false;
     }
     if (!ok) {
-        ::unlink(path.c_str());
+        if (regular)
+            ::unlink(path.c_str());
         result.error = out.Error();
         return false;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Writes a CExactPlan to a file: the header frame (when exact) with a placeholder music CRC,
 // then every item streamed through one fixed buffer while the music CRC runs, the trailer, and
-// last the header frame again with its CRCs. A failed or cancelled write removes its output.
+// last the header frame again with its CRCs. A failed or cancelled write removes its output
+// (a regular file only).
 // It owns the output descriptor during Write only.
 
 #include "ExactTypes.h"

@@ -1,6 +1,8 @@
 #include "Crc16.h"
 
 #include <array>
+#include <mutex>
+#include <unordered_map>
 
 namespace Crc16 {
 
@@ -31,7 +33,64 @@ const ArcTables &Tables()
     return tables;
 }
 
+// The linear map "feed n zero bytes" as 16 columns (column j: the image of bit j).
+using Operator = std::array<uint16_t, 16>;
+
+uint16_t Apply(const Operator &op, uint16_t v)
+{
+    uint16_t r = 0;
+    for (int j = 0; v; ++j, v >>= 1)
+        if (v & 1)
+            r ^= op[static_cast<size_t>(j)];
+    return r;
+}
+
+Operator Compose(const Operator &second, const Operator &first)
+{
+    Operator r {};
+    for (size_t j = 0; j < 16; ++j)
+        r[j] = Apply(second, first[j]);
+    return r;
+}
+
+Operator ZeroBytes(int64_t n)
+{
+    Operator one {};
+    for (size_t j = 0; j < 16; ++j) {
+        const uint16_t c = static_cast<uint16_t>(1u << j);
+        one[j] = static_cast<uint16_t>((c >> 8) ^ Tables().t[0][c & 0xFF]);
+    }
+    Operator result {};
+    for (size_t j = 0; j < 16; ++j)
+        result[j] = static_cast<uint16_t>(1u << j);
+    for (; n > 0; n >>= 1) {
+        if (n & 1)
+            result = Compose(one, result);
+        one = Compose(one, one);
+    }
+    return result;
+}
+
 } // namespace
+
+uint16_t ArcCombine(uint16_t crcA, uint16_t crcB, int64_t lengthB)
+{
+    // Frames come in a few lengths only: their operators are kept.
+    static std::mutex mutex;
+    static std::unordered_map<int64_t, Operator> cache;
+    Operator op;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto it = cache.find(lengthB);
+        if (it == cache.end()) {
+            if (cache.size() > 4096)
+                cache.clear();
+            it = cache.emplace(lengthB, ZeroBytes(lengthB)).first;
+        }
+        op = it->second;
+    }
+    return static_cast<uint16_t>(Apply(op, crcA) ^ crcB);
+}
 
 uint16_t Arc(uint16_t crc, const uint8_t *data, size_t size)
 {

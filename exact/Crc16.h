@@ -11,6 +11,9 @@ namespace Crc16 {
 // Continues a CRC-16/ARC over `size` bytes (start with 0). Eight bytes per step: the music CRC
 // runs over every byte a piece copies.
 uint16_t Arc(uint16_t crc, const uint8_t *data, size_t size);
+// The CRC-16/ARC of A followed by B from the CRCs of A and B and B's length, without B's bytes
+// (the CRC is linear: A's CRC is carried over B's length of zero bytes, then B's is added).
+uint16_t ArcCombine(uint16_t crcA, uint16_t crcB, int64_t lengthB);
 
 // The frame CRC of a protected Layer III frame: header bytes 2-3, then `sideInfoBytes` bytes of
 // side information starting at frame[6].

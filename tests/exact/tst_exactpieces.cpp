@@ -11,9 +11,12 @@
 #include "Crc16.h"
 #include "ExactTestUtil.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace ExactTestUtil;
 
@@ -116,6 +119,7 @@ private slots:
     void missingReservoirIsSilenced();
     void differingInputsJoinPlainly();
     void trailerCancelAndErrors();
+    void fallbacks();
 
 private:
     QTemporaryDir m_dir;
@@ -255,6 +259,11 @@ void TestExactPieces::pieces()
     CheckHeader(joined);
     CMp3File join(joined);
     join.Scan();
+    if (file.startsWith("cbr")) { // the carriers are gone: one rate again, an "Info" header
+        const std::vector<uint8_t> head = FrameBytes(join, 0);
+        QCOMPARE(std::string(reinterpret_cast<const char *>(&head[TagOffset(head.data())]), 4),
+                 std::string("Info"));
+    }
     int j = 1;
     if (!tagged) {
         CSideInfo info;
@@ -403,6 +412,17 @@ void TestExactPieces::trailerCancelAndErrors()
     QVERIFY(!outcome.error.empty());
     QVERIFY(!QFileInfo::exists(QString::fromStdString(cancelled)));
 
+    // A cancelled write into something that is not a regular file (here a link to a pipe)
+    // leaves the name alone.
+    int fds[2];
+    QVERIFY(::pipe(fds) == 0);
+    const QString link = m_dir.filePath("pipe-link");
+    QVERIFY(QFile::link(QString("/proc/self/fd/%1").arg(fds[1]), link));
+    QVERIFY(!CExactPiece::Write(src, 10, 40, link.toStdString(), options, &outcome));
+    QVERIFY(QFileInfo(link).isSymLink());
+    ::close(fds[0]);
+    ::close(fds[1]);
+
     // Unwritable place and an output that is the input: errors naming the file.
     const std::string nowhere = m_dir.filePath("no/such/dir.mp3").toStdString();
     QVERIFY(!CExactPiece::Write(src, 10, 40, nowhere, {}, &outcome));
@@ -411,6 +431,52 @@ void TestExactPieces::trailerCancelAndErrors()
     QVERIFY(outcome.error.find(src.FileName()) != std::string::npos);
     QVERIFY(!CExactJoin::Write({nowhere}, out, {}, &outcome));
     QVERIFY(outcome.error.find(nowhere) != std::string::npos);
+}
+
+void TestExactPieces::fallbacks()
+{
+    // Layer I (no reservoir, no LAME tag): the frames as they are, no header, and a note.
+    std::vector<uint8_t> layer1;
+    for (int i = 0; i < 20; ++i) {
+        const uint8_t header[4] = {0xFF, 0xFF - 1, 0x10, 0xC0}; // MPEG-1 Layer I, 32 kbit/s, CRC
+        layer1.insert(layer1.end(), header, header + 4);
+        layer1.insert(layer1.end(), 28, static_cast<uint8_t>(i)); // 32-byte frames
+    }
+    const std::string path = m_dir.filePath("layer1.mp2").toStdString();
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    QVERIFY(f);
+    std::fwrite(layer1.data(), 1, layer1.size(), f);
+    std::fclose(f);
+    CMp3File file(path);
+    file.Scan();
+    QCOMPARE(file.Count(), 20);
+    const std::string out = m_dir.filePath("layer1-piece.mp2").toStdString();
+    ExactOutcome outcome;
+    QVERIFY(CExactPiece::Write(file, 2, 10, out, {}, &outcome));
+    QVERIFY(!outcome.exact);
+    QVERIFY(outcome.note.find("Layer III") != std::string::npos);
+    QVERIFY(outcome.note.find(path) != std::string::npos);
+    QVERIFY(ReadAll(out) == std::vector<uint8_t>(layer1.begin() + 2 * 32, layer1.begin() + 10 * 32));
+
+    // No frames at all: an empty output and a note; a join of it is a plain one.
+    const std::string empty = m_dir.filePath("noframes.mp3").toStdString();
+    f = std::fopen(empty.c_str(), "wb");
+    QVERIFY(f);
+    std::fputs("not an MP3 file at all", f);
+    std::fclose(f);
+    CMp3File none(empty);
+    none.Scan();
+    QVERIFY(CExactPiece::Write(none, 0, 0, out, {}, &outcome));
+    QVERIFY(!outcome.exact && !outcome.note.empty());
+    QVERIFY(ReadAll(out).empty());
+    const std::string a = Fixture("cbr_info_44k_stereo.mp3");
+    QVERIFY(CExactJoin::Write({a, empty}, out, {}, &outcome));
+    QVERIFY(!outcome.exact && outcome.note.find(empty) != std::string::npos);
+    CMp3File fa(a);
+    fa.Scan();
+    const CMp3Frame *last = fa.Frame(fa.Count() - 1);
+    QCOMPARE(int64_t(ReadAll(out).size()),
+             last->FrameStart() + last->StoredLength() - fa.Frame(0)->FrameStart());
 }
 
 QTEST_GUILESS_MAIN(TestExactPieces)
