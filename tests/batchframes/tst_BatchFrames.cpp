@@ -69,7 +69,7 @@ void CheckPiece(const CFrameTimeline &source, int first, int end, const std::str
         QVERIFY(whole.ok && part.ok);
         QCOMPARE(part.Frames(), e - b);
         // libmpg123's float synthesis rounds a few scattered samples of mono streams one step
-        // differently when the same frames sit elsewhere in a stream; a piece that is off by
+        // differently (stereo ones are held to equality) when the same frames sit elsewhere in a stream; a piece that is off by
         // even one sample differs almost everywhere.
         const std::vector<int16_t> expected = Slice(whole, b, e);
         size_t differ = 0;
@@ -77,7 +77,8 @@ void CheckPiece(const CFrameTimeline &source, int first, int end, const std::str
             QVERIFY(std::abs(int(expected[i]) - int(part.samples[i])) <= 1);
             differ += expected[i] != part.samples[i];
         }
-        QVERIFY2(differ <= expected.size() / 1000, qPrintable(QString::number(differ)));
+        QVERIFY2(differ <= (whole.channels == 1 ? expected.size() / 1000 : 0),
+                 qPrintable(QString::number(differ)));
     } else {
         QVERIFY(ReadAll(piece) == FrameBytes(source, first, end));
     }
