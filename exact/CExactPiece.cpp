@@ -52,7 +52,9 @@ CExactPlan CExactPiece::Plan(const CExactSource &source, int first, int endExclu
     const auto [b, e] = SampleRange(source, first, endExclusive);
     const int64_t w0 = b + source.Skip();     // first kept sample in the raw decode
     const int64_t w1 = e - 1 + source.Skip(); // last kept sample
-    int64_t f = FloorDiv(w0 - CExactSource::kLeadSamples, spf);
+    // (A damaged tag can put the start beyond the frames: the delay check below then refuses.)
+    int64_t f = std::min<int64_t>(FloorDiv(w0 - CExactSource::kLeadSamples, spf),
+                                  source.AudioFrames() - 1);
     const int64_t l = std::min<int64_t>(FloorDiv(w1, spf), source.AudioFrames() - 1);
 
     // The carrier: a silent frame in front, holding the reservoir bytes the first frame

@@ -125,12 +125,12 @@ void CExactSource::Walk()
         const int computed = MpegTables::FrameLength(version, layer, bitrate,
                                                      MpegTables::SampleRate(version, rateIndex),
                                                      (b[2] >> 1) & 1);
-        int length = firstLength;
-        if (computed > 10) {
-            length = computed;
-            if (firstLength == 0)
-                firstLength = computed;
-        }
+        // As the index: an entry whose header gives no length keeps length 0, while the walk
+        // moves on by the first frame's length.
+        const int length = computed > 10 ? computed : 0;
+        if (computed > 10 && firstLength == 0)
+            firstLength = computed;
+        const int step = length > 0 ? length : (firstLength > 0 ? firstLength : 1);
         m_entries.push_back({frameStart, length, static_cast<uint8_t>(version),
                              static_cast<uint8_t>(layer), static_cast<uint8_t>(b[2] >> 4),
                              static_cast<uint8_t>(rateIndex)});
@@ -146,7 +146,7 @@ void CExactSource::Walk()
             left -= n;
         }
         m_crcs.push_back(crc);
-        pos = frameStart + (length > 0 ? length : 1);
+        pos = frameStart + step;
     }
 }
 

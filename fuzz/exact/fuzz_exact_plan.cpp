@@ -1,5 +1,6 @@
 // Scans arbitrary bytes as an MP3 file and plans exact pieces and a join of it: counts and
-// gapless fields stay in range, copies stay inside the file, and a piece writes without harm.
+// gapless fields stay in range, copies stay inside the file, the join's frame walk finds the
+// index's frames, and a piece writes without harm.
 #include "CExactJoin.h"
 #include "CExactPiece.h"
 #include "CExactPlan.h"
@@ -38,6 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Check(CExactPiece::Plan(source, std::min(a, b), std::max(a, b)), int64_t(size));
     Check(CExactPiece::Plan(source, 0, n), int64_t(size));
     Check(CExactJoin::Plan({&source, &source}), int64_t(size));
+
+    // The join's own walk finds the frames the index finds.
+    const CExactSource walked(input.Path());
+    if (walked.Count() != n)
+        std::abort();
+    for (int i = 0; i < n; ++i)
+        if (walked.EntryOffset(i) != source.EntryOffset(i) || walked.EntryLength(i) != source.EntryLength(i))
+            std::abort();
+    Check(CExactJoin::Plan({&walked, &source, &walked}), int64_t(size));
 
     const int out = memfd_create("out", MFD_CLOEXEC);
     if (out >= 0) {

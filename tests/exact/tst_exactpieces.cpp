@@ -120,6 +120,7 @@ private slots:
     void differingInputsJoinPlainly();
     void trailerCancelAndErrors();
     void fallbacks();
+    void damagedInputs();
 
 private:
     QTemporaryDir m_dir;
@@ -477,6 +478,64 @@ void TestExactPieces::fallbacks()
     const CMp3Frame *last = fa.Frame(fa.Count() - 1);
     QCOMPARE(int64_t(ReadAll(out).size()),
              last->FrameStart() + last->StoredLength() - fa.Frame(0)->FrameStart());
+}
+
+void TestExactPieces::damagedInputs()
+{
+    auto write = [this](const std::string &name, const std::vector<uint8_t> &bytes) {
+        const std::string path = m_dir.filePath(QString::fromStdString(name)).toStdString();
+        std::FILE *f = std::fopen(path.c_str(), "wb");
+        if (f) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        return path;
+    };
+    // A header whose sample-rate code is reserved gives no length: the index keeps an entry of
+    // length 0 there and moves on by the first frame's length; a join's walk must agree.
+    std::vector<uint8_t> bytes;
+    for (const uint8_t b2 : {0x90, 0x9C, 0x90, 0x90}) {
+        const size_t at = bytes.size();
+        bytes.resize(at + 417, 0);
+        bytes[at] = 0xFF;
+        bytes[at + 1] = 0xFB;
+        bytes[at + 2] = b2;
+        bytes[at + 3] = 0x44;
+    }
+    const std::string odd = write("nolength.mp3", bytes);
+    CMp3File file(odd);
+    file.Scan();
+    const CExactSource indexed(file);
+    const CExactSource walked(odd);
+    QCOMPARE(walked.Count(), indexed.Count());
+    for (int i = 0; i < indexed.Count(); ++i) {
+        QCOMPARE(walked.EntryOffset(i), indexed.EntryOffset(i));
+        QCOMPARE(walked.EntryLength(i), indexed.EntryLength(i));
+    }
+
+    // A LAME tag whose delay and padding exceed the few frames behind it: pieces are still
+    // written (exact or plain), never from frames that are not there.
+    CMp3File src(Fixture("cbr_info_44k_stereo.mp3"));
+    src.Scan();
+    std::vector<uint8_t> shortFile;
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<uint8_t> frame = FrameBytes(src, i);
+        shortFile.insert(shortFile.end(), frame.begin(), frame.end());
+    }
+    const size_t lame = static_cast<size_t>(TagOffset(shortFile.data())) + 120;
+    shortFile[lame + 21] = 0xFF;
+    shortFile[lame + 22] = 0xFF;
+    shortFile[lame + 23] = 0xFF;
+    const std::string damaged = write("damagedtag.mp3", shortFile);
+    CMp3File bad(damaged);
+    bad.Scan();
+    QCOMPARE(bad.Count(), 4);
+    const std::string out = m_dir.filePath("damaged-piece.mp3").toStdString();
+    for (const auto &[first, end] : {std::pair{0, 4}, std::pair{2, 4}, std::pair{3, 4}, std::pair{1, 2}}) {
+        ExactOutcome outcome;
+        QVERIFY2(CExactPiece::Write(bad, first, end, out, {}, &outcome), outcome.error.c_str());
+        QVERIFY(DecodeGapless(out).ok || ReadAll(out).size() > 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestExactPieces)
