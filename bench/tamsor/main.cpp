@@ -5,6 +5,8 @@
 //   tamsor-bench cut SRC OUTDIR START END    START/END as time texts HH:MM:SS.cc
 //   tamsor-bench split SRC OUTDIR PARTSIZE   PARTSIZE in bytes
 //   tamsor-bench merge OUTDIR IN...
+//   tamsor-bench scan FILE --exact / cut ... --exact / splittime SRC OUTDIR SECONDS [--exact] /
+//   merge OUTDIR --exact IN...   the frame-accurate mode and split by time (ExactCommands.h)
 //
 // Each operation prints one "caption: text" line per message box. The exit code is 0 when the
 // operation ended with its done message, 1 otherwise, 2 for a usage error.
@@ -18,6 +20,7 @@
 #include "CMp3FileInfo.h"
 #include "CPrintSink.h"
 #include "CTimeText.h"
+#include "ExactCommands.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -104,6 +107,8 @@ int main(int argc, char **argv)
 {
     if (argc < 2)
         return Usage();
+    if (const int code = ExactCommands::Dispatch(argc, argv); code >= 0)
+        return code;
     const std::string command = argv[1];
     if (command == "scan" && argc == 3)
         return Scan(argv[2]);

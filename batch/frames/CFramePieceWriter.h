@@ -1,0 +1,30 @@
+#pragma once
+// Writes pieces of one file's timeline: whole frames only, never tag bytes. Streams the exact
+// writers can cut get their own header frame, the reservoir carried and sample-exact ends
+// (CExactPiece); the others (Layer I, mixed versions or rates, free format) are copied frame by
+// frame, with a note saying so. It holds the exact writers' view of the file for all its pieces.
+
+#include "ExactTypes.h"
+
+#include <memory>
+#include <string>
+
+class CExactSource;
+class CFrameTimeline;
+
+class CFramePieceWriter final {
+public:
+    explicit CFramePieceWriter(const CFrameTimeline &timeline);
+    ~CFramePieceWriter();
+    CFramePieceWriter(const CFramePieceWriter &) = delete;
+    CFramePieceWriter &operator=(const CFramePieceWriter &) = delete;
+
+    // Writes timeline frames [first, endExclusive) to `path`. True on success; a failed or
+    // cancelled write leaves no file behind and puts the reason in outcome.error.
+    bool Write(int first, int endExclusive, const std::string &path, const ExactOptions &options,
+               ExactOutcome &outcome) const;
+
+private:
+    const CFrameTimeline &m_timeline;
+    std::unique_ptr<CExactSource> m_source;
+};

@@ -1,0 +1,180 @@
+#include "CFrameSplit.h"
+
+#include "BatchTexts.h"
+#include "CBatchSink.h"
+#include "CFileSplitter.h"
+#include "CFileTools.h"
+#include "CFramePieceWriter.h"
+#include "CFrameTimeline.h"
+#include "CMp3File.h"
+#include "CTimeEntry.h"
+#include "FileAccess.h"
+#include "FrameTexts.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kStepsPerFile = 1000;
+
+void Fail(CBatchSink &sink, const std::string &text)
+{
+    sink.Report({text, BatchTexts::CaptionError, BatchIcon::Error, false});
+}
+
+// Frame edges at the given times (ticks, ascending, the first 0): ranges between distinct
+// edges, the last one running to the end.
+std::vector<std::pair<int, int>> Between(const CFrameTimeline &timeline,
+                                         const std::vector<int64_t> &edges)
+{
+    std::vector<std::pair<int, int>> parts;
+    int from = 0;
+    for (size_t k = 1; k <= edges.size(); ++k) {
+        const int to = k < edges.size() ? timeline.FrameAt(edges[k]) : timeline.Count();
+        if (to > from) {
+            parts.emplace_back(from, to);
+            from = to;
+        }
+    }
+    return parts;
+}
+
+} // namespace
+
+std::vector<std::pair<int, int>> CFrameSplit::Parts(const CFrameTimeline &timeline,
+                                                    const FrameSplitRequest &request)
+{
+    const int64_t total = timeline.TotalTicks();
+    std::vector<int64_t> edges;
+    if (timeline.Empty() || total <= 0)
+        return {};
+    if (request.mode == FrameSplitRequest::Mode::PartLength) {
+        if (request.partHundredths < CTimeEntry::kMinPartHundredths
+            || request.partHundredths > CTimeEntry::kMaxPartHundredths)
+            return {};
+        const int64_t step = request.partHundredths * CFrameTimeline::kTicksPerHundredth;
+        for (int64_t t = 0; t < total; t += step)
+            edges.push_back(t);
+    } else {
+        const int k = request.parts;
+        if (k < 1 || k > CTimeEntry::kMaxEqualParts)
+            return {};
+        for (int i = 0; i < k; ++i)
+            edges.push_back(total / k * i + total % k * i / k);
+    }
+    return Between(timeline, edges);
+}
+
+bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &outputFolder,
+                      const FrameSplitRequest &request, CBatchSink &sink,
+                      const FrameJobControl &control, FrameJobResult *result)
+{
+    FrameJobResult local;
+    FrameJobResult &out = result ? *result : local;
+    out = FrameJobResult();
+    if (outputFolder.empty()) {
+        Fail(sink, BatchTexts::OutputFolderEmpty);
+        return false;
+    }
+    if (paths.empty()) {
+        Fail(sink, FrameTexts::NoFiles);
+        return false;
+    }
+    if (request.mode == FrameSplitRequest::Mode::PartLength
+            ? request.partHundredths < CTimeEntry::kMinPartHundredths
+                  || request.partHundredths > CTimeEntry::kMaxPartHundredths
+            : request.parts < 1 || request.parts > CTimeEntry::kMaxEqualParts) {
+        Fail(sink, BatchTexts::SplitTimeZero);
+        return false;
+    }
+    out.folder = CFileTools::EnsureFolder(outputFolder);
+    sink.SetRange(0, int(std::min<size_t>(paths.size(), 2000000)) * kStepsPerFile);
+    sink.SetPosition(0);
+    int shown = 0;
+    auto show = [&](int position) {
+        if (position != shown)
+            sink.SetPosition(shown = position);
+    };
+
+    for (size_t row = 0; row < paths.size(); ++row) {
+        const std::string &path = paths[row];
+        const int base = int(row) * kStepsPerFile;
+        CMp3File file(path);
+        if (file.Fd() < 0) {
+            sink.Report({FrameTexts::Skipped(path, FileAccess::ErrorText(file.OpenError())),
+                         BatchTexts::CaptionFailed, BatchIcon::Warning, false});
+            show(base + kStepsPerFile);
+            continue;
+        }
+        file.Scan();
+        const CFrameTimeline timeline(file);
+        const std::vector<std::pair<int, int>> parts = Parts(timeline, request);
+        if (parts.empty()) {
+            sink.Report({FrameTexts::Skipped(path, FrameTexts::NoFrames(path)),
+                         BatchTexts::CaptionFailed, BatchIcon::Warning, false});
+            show(base + kStepsPerFile);
+            continue;
+        }
+        // No part may replace the source or a file the batch still has to read.
+        std::string clash;
+        for (size_t n = 1; n <= parts.size() && clash.empty(); ++n) {
+            const std::string part = CFileSplitter::PartPath(out.folder, path, n);
+            for (size_t later = row; later < paths.size() && clash.empty(); ++later) {
+                if (CFileTools::SameFile(part, paths[later]))
+                    clash = part;
+            }
+        }
+        if (!clash.empty()) {
+            sink.Report({FrameTexts::Skipped(path, FrameTexts::PartOverSource(clash)),
+                         BatchTexts::CaptionFailed, BatchIcon::Warning, false});
+            show(base + kStepsPerFile);
+            continue;
+        }
+
+        const CFramePieceWriter writer(timeline);
+        const int64_t audioBytes = timeline.Offset(timeline.Count() - 1)
+            + timeline.Length(timeline.Count() - 1) - timeline.Offset(0);
+        std::string note;
+        for (size_t n = 0; n < parts.size(); ++n) {
+            const auto [first, end] = parts[n];
+            const int64_t before = timeline.Offset(first) - timeline.Offset(0);
+            ExactOptions options;
+            options.progress = [&](int64_t done, int64_t total) {
+                const int64_t part = timeline.Offset(end - 1) + timeline.Length(end - 1)
+                    - timeline.Offset(first);
+                const int64_t at = before + (total > 0 ? done * part / total : part);
+                show(base + int(audioBytes > 0 ? at * kStepsPerFile / audioBytes : 0));
+                if (control.cancelRequested && control.cancelRequested()) {
+                    out.cancelled = true;
+                    return false;
+                }
+                return true;
+            };
+            ExactOutcome outcome;
+            const std::string partPath = CFileSplitter::PartPath(out.folder, path, n + 1);
+            if (!writer.Write(first, end, partPath, options, outcome)) {
+                if (out.cancelled) {
+                    sink.Report({FrameTexts::Cancelled, BatchTexts::CaptionDone,
+                                 BatchIcon::Information, false});
+                } else {
+                    Fail(sink, FrameTexts::Stopped(outcome.error));
+                }
+                return false;
+            }
+            out.written.push_back(partPath);
+            if (note.empty())
+                note = outcome.note;
+        }
+        if (!note.empty())
+            out.notes.push_back(note);
+        show(base + kStepsPerFile);
+    }
+    if (!out.notes.empty()) {
+        std::string text;
+        for (const std::string &n : out.notes)
+            text += (text.empty() ? "" : "\n") + n;
+        sink.Report({text, FrameTexts::CaptionNote, BatchIcon::Warning, false});
+    }
+    sink.Report({BatchTexts::CutDone, BatchTexts::CaptionDone, BatchIcon::Information, false});
+    return true;
+}

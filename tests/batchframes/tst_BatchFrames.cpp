@@ -1,0 +1,539 @@
+// Tamsor's frame-accurate library: playing times against libmpg123's decode, the checked time
+// entry, cuts and splits decoded sample for sample, merges of own parts against the source.
+
+#include "BatchTexts.h"
+#include "CExactPiece.h"
+#include "CExactSource.h"
+#include "CFileSplitter.h"
+#include "CFrameCut.h"
+#include "CFrameMerge.h"
+#include "CFrameSplit.h"
+#include "CFrameTimeline.h"
+#include "CLameHeader.h"
+#include "CMp3Frame.h"
+#include "CMp3File.h"
+#include "CTimeEntry.h"
+#include "FrameTexts.h"
+#include "FramesTestUtil.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+
+using namespace FramesTestUtil;
+
+namespace {
+
+std::string Fixture(const char *name) { return std::string(FIXTURE_DIR) + "/" + name; }
+
+// The bytes of timeline frames [first, end) as the source holds them.
+std::vector<uint8_t> FrameBytes(const CFrameTimeline &t, int first, int end)
+{
+    std::vector<uint8_t> out;
+    for (int i = first; i < end; ++i) {
+        std::vector<uint8_t> frame(size_t(t.Length(i)));
+        t.File().ReadAt(t.Offset(i), frame.data(), t.Length(i));
+        out.insert(out.end(), frame.begin(), frame.end());
+    }
+    return out;
+}
+
+std::vector<int16_t> Slice(const Pcm &pcm, int64_t b, int64_t e)
+{
+    return std::vector<int16_t>(pcm.samples.begin() + b * pcm.channels,
+                                pcm.samples.begin() + e * pcm.channels);
+}
+
+// Checks one written piece of `source` for timeline frames [first, end): exact sources decode
+// (gapless) to exactly the source's samples of that range and carry their own header frame;
+// the others hold exactly the source's frames.
+void CheckPiece(const CFrameTimeline &source, int first, int end, const std::string &piece)
+{
+    CExactSource exact(source.File());
+    CMp3File out(piece);
+    out.Scan();
+    const CFrameTimeline written(out);
+    if (exact.Eligible() && !source.FreeFormat()) {
+        // Its own header frame counts its own frames, so players show the piece's length.
+        QCOMPARE(written.HeaderFrames(), 1);
+        std::vector<uint8_t> head(size_t(out.Frame(0)->StoredLength()));
+        out.ReadAt(0, head.data(), int(head.size()));
+        CLameHeader tag;
+        QVERIFY(tag.Read(head.data(), head.size()));
+        QCOMPARE(tag.Frames(), written.Count());
+        const auto [b, e] = CExactPiece::SampleRange(exact, source.IndexOf(first), source.IndexOf(end));
+        const Pcm whole = Decode(source.File().FileName(), true);
+        const Pcm part = Decode(piece, true);
+        QVERIFY(whole.ok && part.ok);
+        QCOMPARE(part.Frames(), e - b);
+        // libmpg123's float synthesis rounds a few scattered samples of mono streams one step
+        // differently (stereo ones are held to equality) when the same frames sit elsewhere in a stream; a piece that is off by
+        // even one sample differs almost everywhere.
+        const std::vector<int16_t> expected = Slice(whole, b, e);
+        size_t differ = 0;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QVERIFY(std::abs(int(expected[i]) - int(part.samples[i])) <= 1);
+            differ += expected[i] != part.samples[i];
+        }
+        QVERIFY2(differ <= (whole.channels == 1 ? expected.size() / 1000 : 0),
+                 qPrintable(QString::number(differ)));
+    } else {
+        QVERIFY(ReadAll(piece) == FrameBytes(source, first, end));
+    }
+}
+
+} // namespace
+
+class TestBatchFrames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void durations_data();
+    void durations();
+    void parse_data();
+    void parse();
+    void ranges();
+    void partLengths_data();
+    void partLengths();
+    void cut_data();
+    void cut();
+    void cutRefusals();
+    void splitByLength_data();
+    void splitByLength();
+    void equalParts_data();
+    void equalParts();
+    void cancelAndWriteFailure();
+};
+
+void TestBatchFrames::durations_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("headerFrames");
+    QTest::addColumn<bool>("freeFormat");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("CBR with Info frame") << "mpeg1_44k_cbr128_info.mp3" << 1 << false << 1;
+    QTest::newRow("CBR, ID3v1 behind") << "id3v1_gbk_mpeg1_44k.mp3" << 0 << false << 1;
+    QTest::newRow("MPEG-2.5 8 kHz") << "mpeg25_8k_cbr8_mono.mp3" << 0 << false << 1;
+    QTest::newRow("VBR with Xing") << "frames/vbr_xing.mp3" << 1 << false << 1;
+    QTest::newRow("VBR without Xing") << "frames/vbr_noxing.mp3" << 0 << false << 1;
+    QTest::newRow("bit rate switching") << "frames/bitrate_switch.mp3" << 0 << false << 1;
+    QTest::newRow("MPEG-1 then MPEG-2") << "frames/mpeg1_then_mpeg2.mp3" << 0 << false << 2;
+    QTest::newRow("150 KB picture tag") << "frames/big_picture_tag.mp3" << 1 << false << 1;
+    QTest::newRow("free format") << "frames/free_format.mp3" << 0 << true << 1;
+}
+
+// The timeline's length is the raw decode's length (every frame at its own rate), to the tick.
+void TestBatchFrames::durations()
+{
+    QFETCH(QString, file);
+    QFETCH(int, headerFrames);
+    QFETCH(bool, freeFormat);
+    QFETCH(int, runs);
+    const std::string path = Fixture(file.toUtf8().constData());
+    CMp3File mp3(path);
+    mp3.Scan();
+    const CFrameTimeline timeline(mp3);
+    QVERIFY(!timeline.Empty());
+    QCOMPARE(timeline.HeaderFrames(), headerFrames);
+    QCOMPARE(timeline.FreeFormat(), freeFormat);
+    QCOMPARE(timeline.Runs(), runs);
+    const Pcm raw = Decode(path, false);
+    QVERIFY(raw.ok);
+    QCOMPARE(timeline.TotalTicks(), raw.ticks);
+    QCOMPARE(timeline.DurationHundredths(), raw.ticks / CFrameTimeline::kTicksPerHundredth);
+
+    // Frames lie back to back inside the audio (no tag byte), and time maps to frames both ways.
+    for (int i = 0; i < timeline.Count(); ++i) {
+        if (i > 0)
+            QVERIFY(timeline.Offset(i) >= timeline.Offset(i - 1) + timeline.Length(i - 1));
+        uint8_t sync[2];
+        QCOMPARE(mp3.ReadAt(timeline.Offset(i), sync, 2), 2);
+        QVERIFY(sync[0] == 0xFF && (sync[1] & 0xE0) == 0xE0);
+        const int64_t start = timeline.StartTicks(i);
+        QCOMPARE(timeline.FrameAt(start), i);
+        QCOMPARE(timeline.FrameAt(timeline.StartTicks(i + 1) - 1), i);
+    }
+    QCOMPARE(timeline.FrameAt(timeline.TotalTicks()), timeline.Count());
+    QCOMPARE(timeline.FrameAt(-5), 0);
+}
+
+void TestBatchFrames::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<qint64>("hundredths");
+    QTest::newRow("m:ss") << "1:30" << true << qint64(9000);
+    QTest::newRow("mm:ss.cc") << "01:30.25" << true << qint64(9025);
+    QTest::newRow("hh:mm:ss.cc") << "01:02:03.04" << true << qint64(372304);
+    QTest::newRow("h:mm:ss") << "2:00:00" << true << qint64(720000);
+    QTest::newRow("seconds") << "90" << true << qint64(9000);
+    QTest::newRow("seconds with decimals") << "90.5" << true << qint64(9050);
+    QTest::newRow("decimals rounded") << "1.005" << true << qint64(101);
+    QTest::newRow("minutes past 60") << "90:00" << true << qint64(540000);
+    QTest::newRow("spaces around") << "  1:30 " << true << qint64(9000);
+    QTest::newRow("full-width colon") << "1\xEF\xBC\x9A" "30" << true << qint64(9000);
+    QTest::newRow("zero") << "0" << true << qint64(0);
+    QTest::newRow("letters") << "abc" << false << qint64(0);
+    QTest::newRow("empty") << "" << false << qint64(0);
+    QTest::newRow("blank") << "   " << false << qint64(0);
+    QTest::newRow("negative") << "-5" << false << qint64(0);
+    QTest::newRow("seconds 75") << "1:75" << false << qint64(0);
+    QTest::newRow("seconds 60") << "1:60" << false << qint64(0);
+    QTest::newRow("minutes 60 behind hours") << "1:60:00" << false << qint64(0);
+    QTest::newRow("three-digit seconds") << "1:005" << false << qint64(0);
+    QTest::newRow("four fields") << "1:2:3:4" << false << qint64(0);
+    QTest::newRow("empty seconds") << "1:" << false << qint64(0);
+    QTest::newRow("empty minutes") << ":30" << false << qint64(0);
+    QTest::newRow("two dots") << "1.2.3" << false << qint64(0);
+    QTest::newRow("comma") << "1,5" << false << qint64(0);
+    QTest::newRow("dot only") << "." << false << qint64(0);
+    QTest::newRow("exponent") << "1e3" << false << qint64(0);
+    QTest::newRow("huge") << "999999999999" << false << qint64(0);
+}
+
+void TestBatchFrames::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(qint64, hundredths);
+    int64_t value = -1;
+    QCOMPARE(CTimeEntry::Parse(text.toStdString(), value), accepted);
+    if (accepted) {
+        QCOMPARE(qint64(value), hundredths);
+        // What Format writes reads back.
+        int64_t again = -1;
+        QVERIFY(CTimeEntry::Parse(CTimeEntry::Format(value), again));
+        QCOMPARE(again, value);
+    }
+}
+
+// Range checks name the file's length as HH:MM:SS.cc.
+void TestBatchFrames::ranges()
+{
+    const int64_t length = 20015 * CFrameTimeline::kTicksPerHundredth + 7; // 200.15 s and a bit
+    QCOMPARE(CTimeEntry::Format(20015), std::string("00:03:20.15"));
+    QVERIFY(CTimeEntry::CheckRange(1000, 1500, length, "a.mp3").empty());
+    QVERIFY(CTimeEntry::CheckRange(1000, 999999, length, "a.mp3").empty()); // to the end
+    QVERIFY(CTimeEntry::CheckRange(20015, 20020, length, "a.mp3").empty()); // inside the last tick
+    for (auto [start, end] : {std::pair<int64_t, int64_t>{1500, 1500}, {1500, 1000}}) {
+        const std::string m = CTimeEntry::CheckRange(start, end, length, "a.mp3");
+        QVERIFY(m.find("必须早于结束时间") != std::string::npos);
+        QVERIFY(m.find("a.mp3") != std::string::npos);
+        QVERIFY(m.find("00:03:20.15") != std::string::npos);
+    }
+    const std::string beyond = CTimeEntry::CheckRange(30000, 40000, length, "a.mp3");
+    QVERIFY(beyond.find("超出了文件 a.mp3 的长度 00:03:20.15") != std::string::npos);
+    QVERIFY(!CTimeEntry::CheckRange(20016, 30000, length, "a.mp3").empty());
+
+    int64_t s = 0;
+    int64_t e = 0;
+    const std::string bad = CTimeEntry::ParseRange("abc", "1:00", length, "a.mp3", s, e);
+    QVERIFY(bad.find("abc") != std::string::npos);
+    QVERIFY(CTimeEntry::ParseRange("0:10", "1:30", length, "a.mp3", s, e).empty());
+    QCOMPARE(s, int64_t(1000));
+    QCOMPARE(e, int64_t(9000));
+}
+
+void TestBatchFrames::partLengths_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("hundredths"); // -1: refused
+    QTest::newRow("one second") << "1" << qint64(100);
+    QTest::newRow("seconds") << "300" << qint64(30000);
+    QTest::newRow("mm:ss") << "5:00" << qint64(30000);
+    QTest::newRow("24 h as mm:ss") << "1440:00" << qint64(8640000);
+    QTest::newRow("24 h as hh:mm:ss") << "24:00:00" << qint64(8640000);
+    QTest::newRow("over 24 h") << "1440:01" << qint64(-1);
+    QTest::newRow("under 1 s") << "0.99" << qint64(-1);
+    QTest::newRow("zero") << "0" << qint64(-1);
+    QTest::newRow("letters") << "abc" << qint64(-1);
+    QTest::newRow("empty") << "" << qint64(-1);
+}
+
+void TestBatchFrames::partLengths()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, hundredths);
+    int64_t value = 0;
+    const std::string message = CTimeEntry::ParsePartLength(text.toStdString(), value);
+    QCOMPARE(message.empty(), hundredths >= 0);
+    if (hundredths >= 0)
+        QCOMPARE(qint64(value), hundredths);
+    else
+        QVERIFY(message.find("1 秒到 24 小时") != std::string::npos);
+    int parts = 0;
+    QVERIFY(CTimeEntry::ParsePartCount("7", parts).empty());
+    QCOMPARE(parts, 7);
+    QVERIFY(!CTimeEntry::ParsePartCount("0", parts).empty());
+    QVERIFY(!CTimeEntry::ParsePartCount("2.5", parts).empty());
+}
+
+void TestBatchFrames::cut_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("end");
+    // 1.28 s and 2.56 s are the starts of frames 49 and 98 at 44.1 kHz (1152 samples a frame).
+    QTest::newRow("VBR Xing, on frame edges") << "frames/vbr_xing.mp3" << qint64(128) << qint64(256);
+    QTest::newRow("VBR Xing, inside frames") << "frames/vbr_xing.mp3" << qint64(100) << qint64(450);
+    QTest::newRow("VBR Xing, from 0") << "frames/vbr_xing.mp3" << qint64(0) << qint64(150);
+    QTest::newRow("VBR Xing, to the end") << "frames/vbr_xing.mp3" << qint64(500) << qint64(99900);
+    QTest::newRow("VBR Xing, inside one frame") << "frames/vbr_xing.mp3" << qint64(300) << qint64(301);
+    QTest::newRow("VBR no Xing") << "frames/vbr_noxing.mp3" << qint64(128) << qint64(256);
+    QTest::newRow("picture tag 2.00-4.50") << "frames/big_picture_tag.mp3" << qint64(200) << qint64(450);
+    QTest::newRow("bit rate switching") << "frames/bitrate_switch.mp3" << qint64(150) << qint64(250);
+    QTest::newRow("CBR Info") << "exact/cbr_info_44k_stereo.mp3" << qint64(128) << qint64(256);
+    QTest::newRow("MPEG-2 22 kHz") << "exact/mpeg2_22k_mono.mp3" << qint64(100) << qint64(200);
+    QTest::newRow("MPEG-1 then MPEG-2") << "frames/mpeg1_then_mpeg2.mp3" << qint64(150) << qint64(300);
+    QTest::newRow("free format") << "frames/free_format.mp3" << qint64(18) << qint64(200);
+}
+
+void TestBatchFrames::cut()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, start);
+    QFETCH(qint64, end);
+    QTemporaryDir dir;
+    const std::string path = Fixture(file.toUtf8().constData());
+    CMp3File mp3(path);
+    mp3.Scan();
+    const CFrameTimeline timeline(mp3);
+    int first = 0;
+    int last = 0;
+    CFrameCut::Frames(timeline, start, end, first, last);
+
+    // Both edges move back to the start of the frame that holds them.
+    const int64_t t = CFrameTimeline::kTicksPerHundredth;
+    QVERIFY(timeline.StartTicks(first) <= start * t && start * t < timeline.StartTicks(first + 1));
+    QVERIFY(last > first);
+    if (end * t >= timeline.TotalTicks()) {
+        QCOMPARE(last, timeline.Count());
+    } else if (last > first + 1) {
+        QVERIFY(timeline.StartTicks(last) <= end * t && end * t < timeline.StartTicks(last + 1));
+        // The length is the asked length within one frame.
+        const int64_t frame = timeline.StartTicks(first + 1) - timeline.StartTicks(first);
+        QVERIFY(std::abs((timeline.StartTicks(last) - timeline.StartTicks(first)) - (end - start) * t)
+                < frame);
+    }
+    if (file == "frames/vbr_xing.mp3" && start == 128) {
+        QCOMPARE(first, 49);
+        QCOMPARE(last, 98);
+    }
+
+    FrameCutRequest request;
+    request.sourcePath = path;
+    request.start = start;
+    request.end = end;
+    request.outputFolder = dir.filePath("out/nested").toStdString(); // made as needed
+    RecordingSink sink;
+    FrameJobResult result;
+    QVERIFY(CFrameCut::Run(request, sink, {}, &result));
+    QCOMPARE(sink.LastText(), std::string(BatchTexts::CutDone));
+    QCOMPARE(result.written.size(), size_t(1));
+    const std::string piece = result.written[0];
+    QCOMPARE(piece, result.folder + "Cut_" + path.substr(path.rfind('/') + 1));
+    QCOMPARE(sink.positions.back(), sink.ranges.back().second);
+    CheckPiece(timeline, first, last, piece);
+    // Plain copies say so.
+    const bool plain = timeline.FreeFormat() || !CExactSource(mp3).Eligible();
+    QCOMPARE(result.notes.size(), size_t(plain ? 1 : 0));
+}
+
+void TestBatchFrames::cutRefusals()
+{
+    QTemporaryDir dir;
+    const std::string out = dir.path().toStdString();
+    const std::string vbr = Fixture("frames/vbr_xing.mp3");
+    struct Case {
+        FrameCutRequest request;
+        std::string expected; // part of the message
+    };
+    const std::string text = Fixture("make_frames_fixtures.sh");
+    const std::vector<Case> cases = {
+        {{vbr, 100, 200, ""}, BatchTexts::OutputFolderEmpty},
+        {{"", 100, 200, out}, FrameTexts::NoSource},
+        {{out + "/missing.mp3", 100, 200, out}, out + "/missing.mp3"},
+        {{out, 100, 200, out}, "无法打开文件 " + out}, // a folder
+        {{text, 100, 200, out}, FrameTexts::NoFrames(text)},
+        {{vbr, 700, 800, out}, "超出了文件 " + vbr + " 的长度 00:00:06.03"},
+        {{vbr, 300, 200, out}, "必须早于结束时间"},
+    };
+    for (const Case &c : cases) {
+        RecordingSink sink;
+        QVERIFY(!CFrameCut::Run(c.request, sink));
+        QCOMPARE(sink.messages.size(), size_t(1));
+        QVERIFY2(sink.LastText().find(c.expected) != std::string::npos, sink.LastText().c_str());
+        QCOMPARE(sink.messages[0].icon, BatchIcon::Error);
+    }
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestBatchFrames::splitByLength_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<qint64>("part");
+    QTest::addColumn<bool>("rejoinsExactly"); // the clean merge gives the source's frames back
+    QTest::newRow("VBR Xing, 1 s") << "frames/vbr_xing.mp3" << qint64(100) << true;
+    QTest::newRow("VBR Xing, 2.5 s") << "frames/vbr_xing.mp3" << qint64(250) << true;
+    QTest::newRow("picture tag, 1:00 longer than the file") << "frames/big_picture_tag.mp3"
+                                                         << qint64(6000) << true;
+    QTest::newRow("CBR Info, 1 s") << "exact/cbr_info_44k_stereo.mp3" << qint64(100) << true;
+    QTest::newRow("MPEG-1 then MPEG-2, 1 s") << "frames/mpeg1_then_mpeg2.mp3" << qint64(100) << false;
+    QTest::newRow("free format, 1 s") << "frames/free_format.mp3" << qint64(100) << true;
+}
+
+// Every part but the last lasts the part length within one frame, with its edges at k*N; the
+// parts hold the source's frames in order; merged again they give the source's frames.
+void TestBatchFrames::splitByLength()
+{
+    QFETCH(QString, file);
+    QFETCH(qint64, part);
+    QFETCH(bool, rejoinsExactly);
+    QTemporaryDir dir;
+    const std::string path = Fixture(file.toUtf8().constData());
+    CMp3File mp3(path);
+    mp3.Scan();
+    const CFrameTimeline timeline(mp3);
+    FrameSplitRequest request;
+    request.partHundredths = part;
+    const auto parts = CFrameSplit::Parts(timeline, request);
+    const int64_t step = part * CFrameTimeline::kTicksPerHundredth;
+    QCOMPARE(int64_t(parts.size()), (timeline.TotalTicks() + step - 1) / step);
+    QCOMPARE(parts.front().first, 0);
+    QCOMPARE(parts.back().second, timeline.Count());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (k > 0)
+            QCOMPARE(parts[k].first, parts[k - 1].second);
+        QCOMPARE(parts[k].first, timeline.FrameAt(int64_t(k) * step));
+        if (k + 1 < parts.size()) {
+            const int64_t frame = timeline.StartTicks(parts[k].first + 1) - timeline.StartTicks(parts[k].first);
+            QVERIFY(std::abs(timeline.StartTicks(parts[k].second) - timeline.StartTicks(parts[k].first) - step)
+                    < frame);
+        }
+    }
+
+    RecordingSink sink;
+    FrameJobResult result;
+    const std::string out = dir.filePath("parts").toStdString();
+    QVERIFY(CFrameSplit::Run({path}, out, request, sink, {}, &result));
+    QCOMPARE(sink.LastText(), std::string(BatchTexts::CutDone));
+    QCOMPARE(result.written.size(), parts.size());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        QCOMPARE(result.written[k], CFileSplitter::PartPath(result.folder, path, k + 1));
+        CheckPiece(timeline, parts[k].first, parts[k].second, result.written[k]);
+    }
+
+    RecordingSink mergeSink;
+    FrameJobResult merged;
+    QVERIFY(CFrameMerge::Run(result.written, dir.filePath("merged").toStdString(), mergeSink, {}, &merged));
+    QCOMPARE(mergeSink.LastText(), std::string(BatchTexts::MergeDone));
+    CMp3File joined(merged.written.at(0));
+    joined.Scan();
+    const CFrameTimeline whole(joined);
+    if (rejoinsExactly) {
+        const std::vector<uint8_t> source = FrameBytes(timeline, 0, timeline.Count());
+        const std::vector<uint8_t> back = FrameBytes(whole, 0, whole.Count());
+        // Trailing frames that hold encoder padding only may be left out of the join.
+        QVERIFY(back.size() <= source.size());
+        QVERIFY(source.size() - back.size() < 4 * 1441);
+        QVERIFY(std::equal(back.begin(), back.end(), source.begin()));
+    } else {
+        // Mixed streams are joined as they are: every part's frames, the user warned.
+        QVERIFY(ReadAll(merged.written[0]) == FrameBytes(timeline, 0, timeline.Count()));
+        QCOMPARE(merged.notes.size(), size_t(1));
+    }
+}
+
+void TestBatchFrames::equalParts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("VBR, 3") << "frames/vbr_xing.mp3" << 3;
+    QTest::newRow("VBR, 7") << "frames/vbr_xing.mp3" << 7;
+    QTest::newRow("MPEG-1 then MPEG-2, 4") << "frames/mpeg1_then_mpeg2.mp3" << 4;
+    QTest::newRow("free format, 2") << "frames/free_format.mp3" << 2;
+    QTest::newRow("more parts than frames") << "mpeg1_44k_fullscale_mono.mp3" << 20;
+}
+
+void TestBatchFrames::equalParts()
+{
+    QFETCH(QString, file);
+    QFETCH(int, parts);
+    const std::string path = Fixture(file.toUtf8().constData());
+    CMp3File mp3(path);
+    mp3.Scan();
+    const CFrameTimeline timeline(mp3);
+    FrameSplitRequest request;
+    request.mode = FrameSplitRequest::Mode::EqualParts;
+    request.parts = parts;
+    const auto ranges = CFrameSplit::Parts(timeline, request);
+    QCOMPARE(int(ranges.size()), std::min(parts, timeline.Count()));
+    QCOMPARE(ranges.back().second, timeline.Count());
+    const int64_t total = timeline.TotalTicks();
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        QVERIFY(ranges[k].second > ranges[k].first);
+        if (k > 0)
+            QCOMPARE(ranges[k].first, ranges[k - 1].second);
+        if (int(ranges.size()) == parts) {
+            const int64_t frame = timeline.StartTicks(ranges[k].first + 1) - timeline.StartTicks(ranges[k].first);
+            QVERIFY(std::abs(timeline.StartTicks(ranges[k].first) - total * int64_t(k) / parts) < frame);
+        }
+    }
+}
+
+void TestBatchFrames::cancelAndWriteFailure()
+{
+    QTemporaryDir dir;
+    const std::string vbr = Fixture("frames/vbr_xing.mp3");
+    FrameSplitRequest request;
+    request.partHundredths = 100;
+
+    // Cancelled at the first report: nothing is left behind, and the job says so.
+    RecordingSink sink;
+    FrameJobResult result;
+    FrameJobControl control;
+    control.cancelRequested = [] { return true; };
+    QVERIFY(!CFrameSplit::Run({vbr}, dir.filePath("c").toStdString(), request, sink, control, &result));
+    QVERIFY(result.cancelled);
+    QCOMPARE(sink.LastText(), std::string(FrameTexts::Cancelled));
+    QVERIFY(QDir(dir.filePath("c")).entryList(QDir::Files).isEmpty());
+
+    // A part that cannot be written stops the batch for real: named, no done message, later
+    // files untouched; a file without frames before it is skipped with a message.
+    const std::string out = dir.filePath("w").toStdString();
+    QVERIFY(QDir().mkpath(QString::fromStdString(out + "/2__vbr_xing.mp3")));
+    RecordingSink failSink;
+    const std::string text = Fixture("make_frames_fixtures.sh");
+    QVERIFY(!CFrameSplit::Run({text, vbr, Fixture("frames/vbr_noxing.mp3")}, out, request, failSink));
+    QCOMPARE(failSink.messages.size(), size_t(2));
+    QVERIFY(failSink.messages[0].text.find("已跳过文件 " + text) != std::string::npos);
+    QVERIFY(failSink.messages[1].text.find(out + "/2__vbr_xing.mp3") != std::string::npos);
+    QVERIFY(failSink.messages[1].text.find("操作已停止") != std::string::npos);
+    QVERIFY(!QFile::exists(QString::fromStdString(out + "/1__vbr_noxing.mp3")));
+
+    // A part that would replace a file the batch still has to read: that source is skipped
+    // before anything is written, and the later file is split unchanged.
+    const std::string clashOut = dir.filePath("clash").toStdString();
+    QVERIFY(QDir().mkpath(QString::fromStdString(clashOut)));
+    const std::string later = clashOut + "/1__vbr_xing.mp3";
+    QVERIFY(QFile::copy(QString::fromStdString(Fixture("frames/vbr_noxing.mp3")), QString::fromStdString(later)));
+    RecordingSink clashSink;
+    QVERIFY(CFrameSplit::Run({vbr, later}, clashOut, request, clashSink));
+    QVERIFY(clashSink.messages.at(0).text.find(FrameTexts::Skipped(vbr, FrameTexts::PartOverSource(later)))
+            != std::string::npos);
+    QCOMPARE(clashSink.LastText(), std::string(BatchTexts::CutDone));
+    QVERIFY(ReadAll(later) == ReadAll(Fixture("frames/vbr_noxing.mp3")));
+    QVERIFY(QFile::exists(QString::fromStdString(clashOut + "/1__1__vbr_xing.mp3")));
+
+    // An empty list and an empty folder are refused with their own texts.
+    RecordingSink emptySink;
+    QVERIFY(!CFrameMerge::Run({}, out, emptySink));
+    QCOMPARE(emptySink.LastText(), std::string(FrameTexts::NoFiles));
+    QVERIFY(!CFrameSplit::Run({vbr}, "", request, emptySink));
+    QCOMPARE(emptySink.LastText(), std::string(BatchTexts::OutputFolderEmpty));
+}
+
+QTEST_GUILESS_MAIN(TestBatchFrames)
+#include "tst_BatchFrames.moc"
