@@ -32,8 +32,13 @@ public:
     CSegmentSaver(const SaveJob &job, int id3Mode, int priority = kIdlePriority);
     ~CSegmentSaver() override;
 
-    // The worker stops after the frame in progress (that file keeps its tag).
+    // The worker stops after the frame in progress. The piece it was writing is incomplete: it is
+    // removed and listed among the failures, unless SetKeepIncomplete(true) was called, in which
+    // case it is closed with its tag and not listed.
     void RequestCancel() { m_cancel.store(true); }
+    // Whether a piece cut short by a failure or a cancel stays on disk (default false: it is
+    // removed and its failure reason says so). Call before Resume().
+    void SetKeepIncomplete(bool keep) { m_keepIncomplete = keep; }
     bool CancelRequested() const { return m_cancel.load(); }
     // While paused the worker writes no further frame; it waits between frames.
     void SetPaused(bool paused);
@@ -44,7 +49,9 @@ public:
     const std::vector<QString> &Paths() const { return m_paths; }
 
     // Writes segment [first, last] to `path` with the worker's tag mode; returns false with
-    // `reason` set when the file could not be written completely. Used by Run().
+    // `reason` set when the file could not be written completely or the run was cancelled
+    // before its last frame (the file is then removed unless incomplete pieces are kept).
+    // Used by Run().
     bool WriteSegmentFile(int first, int last, const QString &path, int k, QString &reason);
 
 signals:
@@ -63,6 +70,7 @@ private:
 
     std::atomic<bool> m_cancel{false};
     int m_id3Mode;
+    bool m_keepIncomplete = false;
     SaveJob m_job; // own copy; its file pointer is shared
     std::vector<QString> m_paths;
 

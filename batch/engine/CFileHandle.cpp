@@ -1,5 +1,7 @@
 #include "CFileHandle.h"
 
+#include "FileAccess.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,23 +14,31 @@ CFileHandle::~CFileHandle()
 bool CFileHandle::OpenRead(const std::string &path)
 {
     Close();
+    m_error = ENOENT;
     if (path.empty())
         return false;
     do {
-        m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (m_fd < 0 && errno == EINTR);
+        m_fd = FileAccess::OpenForRead(path, &m_error);
+    } while (m_fd < 0 && m_error == EINTR);
     return m_fd >= 0;
 }
 
 bool CFileHandle::Create(const std::string &path)
 {
     Close();
+    m_error = ENOENT;
     if (path.empty())
         return false;
     do {
         m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     } while (m_fd < 0 && errno == EINTR);
+    m_error = m_fd >= 0 ? 0 : errno;
     return m_fd >= 0;
+}
+
+std::string CFileHandle::ErrorText() const
+{
+    return FileAccess::ErrorText(m_error);
 }
 
 void CFileHandle::Close()
