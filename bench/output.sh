@@ -126,7 +126,8 @@ compare wav-export 1.2 wall \
 # peak_mb "CMD": runs CMD once and prints its peak in MB with one decimal.
 peak_mb() {
   local kb
-  kb=$( { /usr/bin/time -f '%M' bash -c "$1" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+  /usr/bin/time -o "$OUT/peak.txt" -f '%M' bash -c "$1" >/dev/null 2>&1 || true
+  kb=$(tail -1 "$OUT/peak.txt")
   awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }'
 }
 if [ -x /usr/bin/time ]; then

@@ -46,7 +46,9 @@ void CSegmentSaver::WaitWhilePaused()
     if (!m_pauseRequested.load())
         return;
     std::unique_lock lock(m_mutex);
+    m_held.store(m_paused);
     m_resumed.wait(lock, [this] { return !m_paused; });
+    m_held.store(false);
 }
 
 std::vector<CSegmentSaver::Failure> CSegmentSaver::Failures() const

@@ -42,6 +42,8 @@ public:
     bool CancelRequested() const { return m_cancel.load(); }
     // While paused the worker writes no further frame; it waits between frames.
     void SetPaused(bool paused);
+    // True while the worker waits for the pause to end (it writes and reports nothing then).
+    bool IsHeld() const { return m_held.load(); }
 
     // Files that failed; complete once Done has been sent or the thread has ended.
     std::vector<Failure> Failures() const;
@@ -78,6 +80,7 @@ private:
     std::condition_variable m_resumed;
     bool m_paused = false;
     std::atomic<bool> m_pauseRequested{false};
+    std::atomic<bool> m_held{false};
     std::vector<Failure> m_failures;
 
     // Coalescing of the reports: only changes the page can show are sent, and no faster than the

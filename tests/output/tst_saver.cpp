@@ -241,9 +241,9 @@ void SaverTest::pauseHoldsTheWriter()
     QVERIFY(WaitUntil([&recorder] {
         return !recorder.reports.empty() && recorder.reports.back().value == 10;
     }));
+    // Paused between frames: once the worker waits, no further report, not finished.
+    QVERIFY(WaitUntil([&saver] { return saver.IsHeld(); }));
     const size_t held = recorder.reports.size();
-    QTest::qWait(150);
-    // Paused between frames: no further report, not finished.
     QCOMPARE(recorder.reports.size(), held);
     QVERIFY(!saver.IsFinished());
     recorder.hook = nullptr;
