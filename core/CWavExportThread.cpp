@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +32,25 @@ struct FileCloser {
     }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Creates or empties `path` for writing without waiting: a named pipe with no reader is refused
+// (ENXIO) instead of blocking. nullptr with errno set on failure.
+std::FILE *OpenForWrite(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return nullptr;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE *stream = fdopen(fd, "wb");
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+}
 
 } // namespace
 
@@ -96,7 +117,7 @@ bool CWavExportThread::Convert()
         return Fail(ReadFailure(errno));
 
     // The destination is created only now, so a refused conversion leaves it untouched.
-    FilePtr out(std::fopen(m_destination.c_str(), "wb"));
+    FilePtr out(OpenForWrite(m_destination));
     if (!out)
         return Fail(QStringLiteral("无法创建 WAV 文件（%1）：\n%2")
                         .arg(Native(FileAccess::ErrorText(errno)), Native(m_destination)));

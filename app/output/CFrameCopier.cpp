@@ -42,8 +42,14 @@ bool CFrameCopier::Create(const QString &path)
     m_error.clear();
     m_pendingStart = m_pendingEnd = 0;
     m_path.clear();
-    m_out = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                   0666);
+    // Without waiting: a named pipe with no reader is refused (ENXIO) instead of blocking.
+    m_out = ::open(QFile::encodeName(path).constData(),
+                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (m_out >= 0) {
+        const int flags = fcntl(m_out, F_GETFL);
+        if (flags >= 0)
+            fcntl(m_out, F_SETFL, flags & ~O_NONBLOCK);
+    }
     if (m_out < 0) {
         Fail(QStringLiteral("无法创建文件：%1").arg(SystemError(errno)));
         return false;

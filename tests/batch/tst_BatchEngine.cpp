@@ -90,18 +90,22 @@ QByteArray Read(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Runs `operation` on a thread of its own and tells whether it came back by itself. A reader that
-// waits for a writer on the named pipe `fifo` is released by a writer opened here (the operation
-// then returns, and the test fails on the false result).
+// Runs `operation` on a thread of its own and tells whether it came back by itself. An open that
+// waits on the named pipe `fifo` for the other end is released by both ends opened here (the
+// operation then returns, and the test fails on the false result).
 bool ReturnsOnPipe(const QString &fifo, const std::function<void()> &operation)
 {
     std::future<void> done = std::async(std::launch::async, operation);
     if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
         return true;
-    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    const QByteArray name = QFile::encodeName(fifo);
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0)
-        ::close(writer);
+        ::close(writer); // a released reader then meets the end of the pipe
     done.wait();
+    if (reader >= 0)
+        ::close(reader);
     return false;
 }
 
@@ -590,6 +594,11 @@ void TestBatchEngine::openRefusesPipesAndFolders()
     Write(dir.filePath(QStringLiteral("a.mp3")), Frames(2));
     QVERIFY(file.OpenRead(Std(dir.filePath(QStringLiteral("a.mp3")))));
     QCOMPARE(file.Error(), 0);
+    // An output name taken by a pipe without a reader is refused instead of waiting.
+    bool created = true;
+    QVERIFY(ReturnsOnPipe(fifo, [&] { created = file.Create(Std(fifo)); }));
+    QVERIFY(!created);
+    QCOMPARE(file.Error(), ENXIO);
 }
 
 void TestBatchEngine::operationsReturnOnPipe()

@@ -7,6 +7,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "CMp3File.h"
 #include "CNameComposer.h"
 #include "CSegmentSaver.h"
@@ -50,6 +54,7 @@ private slots:
     void failuresAreNamed();
     void failureReasons_data();
     void failureReasons();
+    void namedPipeAsOutputIsRefused();
     void fullDiskRemovesOnlyTheIncompletePiece_data();
     void fullDiskRemovesOnlyTheIncompletePiece();
     void sourceIsNeverOverwritten();
@@ -324,6 +329,30 @@ void SaverTest::failureReasons()
     const auto failures = saver.Failures();
     QCOMPARE(failures.size(), size_t(1));
     QCOMPARE(failures[0].reason, reason);
+}
+
+void SaverTest::namedPipeAsOutputIsRefused()
+{
+    auto file = Open(fixtures::Frames(0, 10));
+    SaveJob job = Job(file.get(), {{0, 4}, {5, 9}});
+    const QByteArray fifo = QFile::encodeName(CNameComposer::Paths(job)[0]);
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    CSegmentSaver saver(job, 2, CWorkerThread::kNormalPriority);
+    SignalRecorder recorder(&saver);
+    saver.Resume();
+    const bool returned = WaitUntil([&saver] { return saver.IsFinished(); }, 60000);
+    if (!returned) { // release a writer that waits for a reader, then fail
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        saver.Wait();
+        if (reader >= 0)
+            ::close(reader);
+    }
+    QVERIFY(returned);
+    const auto failures = saver.Failures();
+    QCOMPARE(failures.size(), size_t(1));
+    QCOMPARE(failures[0].segment, 0);
+    QVERIFY2(failures[0].reason.startsWith("无法创建文件："), qPrintable(failures[0].reason));
+    QCOMPARE(fixtures::Read(saver.Paths()[1]), fixtures::Frames(5, 5));
 }
 
 void SaverTest::fullDiskRemovesOnlyTheIncompletePiece_data()

@@ -12,6 +12,8 @@
 #include "CWavHeader.h"
 #include "StreamTestUtil.h"
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,11 +58,15 @@ ExportResult RunExport(const QString &source, const QString &destination)
     if (task.Resume() != 1)
         return r;
     if (!QTest::qWaitFor([&r] { return r.finished; }, 60000)) {
-        // A task that waits for a writer on a named pipe source is released (and then fails
-        // the test by its late finish).
+        // A task that waits on a named pipe (a source without a writer, a destination without
+        // a reader) is released, and then fails the test by its late finish.
+        std::signal(SIGPIPE, SIG_IGN);
         const int writer = ::open(QFile::encodeName(source).constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)
             ::close(writer);
+        const int reader = ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0)
+            ::close(reader);
         task.Wait();
         r.finished = false;
         return r;
@@ -209,6 +215,7 @@ void CWavExportTest::refusesWhatWouldNotBeAWavFile_data()
     QTest::newRow("missing source") << "missing.mp3" << "out.wav" << "无法打开源文件（文件或文件夹不存在）";
     QTest::newRow("source is a folder") << "sub" << "out.wav" << "无法打开源文件（这是一个文件夹，不是文件）";
     QTest::newRow("source is a named pipe") << "pipe.mp3" << "out.wav" << "命名管道";
+    QTest::newRow("destination is a named pipe") << "song.mp3" << "pipe.mp3" << "无法创建 WAV 文件";
     QTest::newRow("destination folder missing") << "song.mp3" << "nowhere/out.wav" << "无法创建";
     QTest::newRow("destination cannot be written") << "song.mp3" << "/dev/full" << "写入 WAV 文件失败（磁盘空间不足）";
 }
