@@ -1,8 +1,9 @@
 #pragma once
 // Sequential frame reader of a whole MP3 stream: finds the frames one after the other from the
 // input's current position, optionally loads their bytes, then decodes them all to PCM or writes
-// them all unchanged. It owns the frames found and one decoder instance; it does not own the input
-// or output streams. Reports go out as signals (connect them queued or blocking queued from a
+// them all unchanged; or hands each frame over as it is found (visiting, decoding while reading)
+// without keeping any, for inputs of any size. It owns the frames it keeps and one decoder
+// instance; it does not own the input or output streams. Reports go out as signals (connect them queued or blocking queued from a
 // window); they cost nothing while unconnected. Use an object from one thread only.
 
 #include <QObject>
