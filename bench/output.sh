@@ -5,6 +5,10 @@
 #   merge      - the merge job over 10 pieces, job phase                         vs  cat of them    (<= 1.5)
 #   merge-tool - the same merge, whole command                                   vs  mp3wrap        (< 1, faster)
 #   wav-export - the WAV export task, whole command                              vs  mpg123 -w      (<= 1.2)
+#   merge_peak_mb, wav_peak_mb - peak memory (maximum resident set, MB) of the merge of the ten
+#                pieces and of the WAV export, against a fixed 64 MB: both stream their input
+#                through small buffers, so the figure does not grow with the file (compare the
+#                60-minute run with --quick).
 # "Write phase" and "job phase" are timed inside the command from the start of the task to its
 # last report (the index is what opening a file in the program builds first, and the Qt process
 # start is not part of the work); "whole command" is the wall time of the process.
@@ -117,6 +121,24 @@ compare merge-tool 1 wall \
   "rm -f '$OUT/wrap_MP3WRAP.mp3'"
 compare wav-export 1.2 wall \
   "'$BENCH' wav '$FILE' '$OUT/ours.wav'" "mpg123 -q -w '$OUT/peer.wav' '$FILE'"
+
+# Peak memory: the maximum resident set of one run, in MB, from GNU time (%M, kilobytes).
+# peak_mb "CMD": runs CMD once and prints its peak in MB with one decimal.
+peak_mb() {
+  local kb
+  /usr/bin/time -o "$OUT/peak.txt" -f '%M' bash -c "$1" >/dev/null 2>&1 || true
+  kb=$(tail -1 "$OUT/peak.txt")
+  awk -v k="$kb" 'BEGIN { printf "%.1f", k / 1024 }'
+}
+if [ -x /usr/bin/time ]; then
+  MERGE_PEAK=$(peak_mb "'$BENCH' merge '$OUT/merged.mp3' ${PIECES[*]}")
+  WAV_PEAK=$(peak_mb "'$BENCH' wav '$FILE' '$OUT/ours.wav'")
+  printf '%-10s merge %s MB, wav export %s MB (peak resident set)   target 64\n' peak "$MERGE_PEAK" "$WAV_PEAK"
+  LINES+=("ratio merge_peak_mb $MERGE_PEAK target 64")
+  LINES+=("ratio wav_peak_mb $WAV_PEAK target 64")
+else
+  echo "bench: /usr/bin/time is missing (apt-get install time); peak memory not measured" >&2
+fi
 
 # The merge of the pieces gives the source's frames back (the split wrote them byte for byte).
 cmp -s "$OUT/merged.mp3" "$OUT/cat.mp3" || { echo "bench: merge output differs from cat of the pieces" >&2; exit 1; }

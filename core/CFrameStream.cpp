@@ -112,26 +112,29 @@ const CStreamFrame *CFrameStream::Frame(int i) const
 
 int CFrameStream::FirstBitrate() const
 {
-    return m_frames.empty() ? -1 : m_frames.front()->Bitrate();
+    return m_firstBitrate;
 }
 
 int CFrameStream::FirstSampleRate() const
 {
-    return m_frames.empty() ? -1 : m_frames.front()->SampleRate();
+    return m_firstSampleRate;
 }
 
 int CFrameStream::FirstChannels() const
 {
-    return m_frames.empty() ? -1 : m_frames.front()->Channels();
+    return m_firstChannels;
 }
 
-int CFrameStream::ScanFrames(std::FILE *input, bool loadData, bool stopAfterFirst)
+template <typename Visit>
+int CFrameStream::Scan(std::FILE *input, bool loadData, Visit &&visit)
 {
     if (!input) {
         m_inputFailed = true;
-        return Count();
+        return 0;
     }
     Reader in(input);
+    CStreamFrame frame; // reused: its buffer keeps its capacity from frame to frame
+    int visited = 0;
     bool found = in.FindSync();
     while (found) {
         // The header rules (tables, versions, layers, lengths) are the frame index's own.
@@ -156,37 +159,58 @@ int CFrameStream::ScanFrames(std::FILE *input, bool loadData, bool stopAfterFirs
         const uint8_t header[4] = {0xFF, static_cast<uint8_t>(b1), static_cast<uint8_t>(b2),
                                    static_cast<uint8_t>(b3)};
 
-        auto frame = std::make_unique<CStreamFrame>();
-        frame->m_bitrate = bitrate;
-        frame->m_sampleRate = sampleRate;
-        frame->m_padding = (b2 >> 1) & 1;
-        frame->m_channels = ((b3 >> 6) & 3) == 3 ? 1 : 2;
-        frame->m_version = StreamVersion(versionCode);
-        frame->m_layer = layer;
-        frame->m_length = MpegTables::FrameLength(versionCode, layer, bitrate, sampleRate,
-                                                  frame->m_padding);
-        frame->m_offset = start;
-        if (frame->m_length < 4) { // never for a header the tables accept
+        frame.m_bitrate = bitrate;
+        frame.m_sampleRate = sampleRate;
+        frame.m_padding = (b2 >> 1) & 1;
+        frame.m_channels = ((b3 >> 6) & 3) == 3 ? 1 : 2;
+        frame.m_version = StreamVersion(versionCode);
+        frame.m_layer = layer;
+        frame.m_length = MpegTables::FrameLength(versionCode, layer, bitrate, sampleRate,
+                                                 frame.m_padding);
+        frame.m_offset = start;
+        if (frame.m_length < 4) { // never for a header the tables accept
             found = in.FindSync();
             continue;
         }
         if (loadData) {
-            frame->m_data.resize(static_cast<size_t>(frame->m_length));
-            std::copy(header, header + 4, frame->m_data.begin());
-            const size_t got = in.Read(frame->m_data.data() + 4, frame->m_data.size() - 4);
-            frame->m_data.resize(4 + got); // a frame cut short keeps the bytes present
+            frame.m_data.resize(static_cast<size_t>(frame.m_length));
+            std::copy(header, header + 4, frame.m_data.begin());
+            const size_t got = in.Read(frame.m_data.data() + 4, frame.m_data.size() - 4);
+            frame.m_data.resize(4 + got); // a frame cut short keeps the bytes present
         } else {
-            in.Skip(frame->m_length - 4);
+            frame.m_data.clear();
+            in.Skip(frame.m_length - 4);
         }
-        m_frames.push_back(std::move(frame));
-        emit FrameFound(m_frames.back().get());
-        if (stopAfterFirst)
-            return 1;
+        if (m_firstBitrate < 0) {
+            m_firstBitrate = frame.m_bitrate;
+            m_firstSampleRate = frame.m_sampleRate;
+            m_firstChannels = frame.m_channels;
+        }
+        ++visited;
+        if (!visit(frame))
+            break;
         found = !in.Ended() && in.FindSync();
     }
     if (in.Failed())
         m_inputFailed = true;
-    return Count();
+    return visited;
+}
+
+int CFrameStream::ScanFrames(std::FILE *input, bool loadData, bool stopAfterFirst)
+{
+    const int added = Scan(input, loadData, [&](CStreamFrame &frame) {
+        m_frames.push_back(std::make_unique<CStreamFrame>(std::move(frame)));
+        frame.m_data = {}; // moved from: start the next frame from a known state
+        emit FrameFound(m_frames.back().get());
+        return !stopAfterFirst;
+    });
+    return stopAfterFirst && added > 0 ? 1 : Count();
+}
+
+int CFrameStream::VisitFrames(std::FILE *input, bool loadData,
+                              const std::function<bool(const CStreamFrame &)> &visit)
+{
+    return Scan(input, loadData, [&](const CStreamFrame &frame) { return visit(frame); });
 }
 
 void CFrameStream::ReportProgress(int i, int n, int &last)
@@ -198,53 +222,89 @@ void CFrameStream::ReportProgress(int i, int n, int &last)
     }
 }
 
+// The decoder's input of one feed and its PCM output buffer.
+struct CFrameStream::Pcm {
+    static constexpr int kGroup = 5; // frames per feed
+    Pcm() : out(10240) { in.reserve(10240); }
+    std::vector<uint8_t> in;
+    std::vector<uint8_t> out;
+    int64_t written = 0;
+};
+
+// Feeds the collected bytes and drains every frame the decoder completes; false when a write
+// failed.
+bool CFrameStream::FeedAndDrain(Pcm &pcm, std::FILE *output)
+{
+    const uint8_t *data = pcm.in.empty() ? nullptr : pcm.in.data();
+    int size = static_cast<int>(pcm.in.size());
+    for (;;) {
+        int produced = 0;
+        const CMp3Decoder::Result r = m_decoder->Feed(data, size, pcm.out.data(),
+                                                      static_cast<int>(pcm.out.size()), &produced);
+        if (r != CMp3Decoder::Ok)
+            break;
+        if (produced > 0) {
+            if (!output || std::fwrite(pcm.out.data(), 1, static_cast<size_t>(produced), output)
+                               != static_cast<size_t>(produced)) {
+                m_outputFailed = true;
+                return false;
+            }
+            pcm.written += produced;
+        }
+        data = nullptr;
+        size = 0;
+    }
+    pcm.in.clear();
+    return true;
+}
+
 int64_t CFrameStream::DecodeAll(std::FILE *output)
 {
     const int n = Count();
     if (n == 0)
         return 0;
-    constexpr int kGroup = 5; // frames per feed
-    std::vector<uint8_t> in;
-    in.reserve(10240);
-    std::vector<uint8_t> out(10240);
-    int64_t written = 0;
+    Pcm pcm;
     int last = -1;
-
-    // Feeds the collected bytes and drains every frame the decoder completes.
-    auto feedAndDrain = [&]() -> bool {
-        const uint8_t *data = in.empty() ? nullptr : in.data();
-        int size = static_cast<int>(in.size());
-        for (;;) {
-            int produced = 0;
-            const CMp3Decoder::Result r =
-                m_decoder->Feed(data, size, out.data(), static_cast<int>(out.size()), &produced);
-            if (r != CMp3Decoder::Ok)
-                break;
-            if (produced > 0) {
-                if (!output || std::fwrite(out.data(), 1, static_cast<size_t>(produced), output)
-                                   != static_cast<size_t>(produced)) {
-                    m_outputFailed = true;
-                    return false;
-                }
-                written += produced;
-            }
-            data = nullptr;
-            size = 0;
-        }
-        in.clear();
-        return true;
-    };
-
     for (int i = 0; i < n; ++i) {
         ReportProgress(i, n, last);
         const CStreamFrame &frame = *m_frames[static_cast<size_t>(i)];
-        in.insert(in.end(), frame.Data(), frame.Data() + frame.DataSize());
-        if ((i + 1) % kGroup == 0 && !feedAndDrain())
-            return written;
+        pcm.in.insert(pcm.in.end(), frame.Data(), frame.Data() + frame.DataSize());
+        if ((i + 1) % Pcm::kGroup == 0 && !FeedAndDrain(pcm, output))
+            return pcm.written;
     }
-    if (!in.empty())
-        feedAndDrain();
-    return written;
+    if (!pcm.in.empty())
+        FeedAndDrain(pcm, output);
+    return pcm.written;
+}
+
+int64_t CFrameStream::DecodeStream(std::FILE *input, int64_t inputEnd, std::FILE *output,
+                                   int *frames)
+{
+    Pcm pcm;
+    int last = -1;
+    const off_t position = input ? ftello(input) : -1;
+    const int64_t start = position < 0 ? 0 : static_cast<int64_t>(position);
+    const int64_t span = std::max<int64_t>(inputEnd - start, 1);
+    int decoded = 0;
+    bool writing = true;
+    Scan(input, true, [&](const CStreamFrame &frame) {
+        const int64_t done = std::clamp<int64_t>(frame.Offset() - start, 0, span - 1);
+        const int percent = static_cast<int>(done * 100 / span);
+        if (percent != last) {
+            last = percent;
+            emit Progress(percent);
+        }
+        pcm.in.insert(pcm.in.end(), frame.Data(), frame.Data() + frame.DataSize());
+        ++decoded;
+        if (decoded % Pcm::kGroup == 0)
+            writing = FeedAndDrain(pcm, output);
+        return writing;
+    });
+    if (writing && !pcm.in.empty())
+        FeedAndDrain(pcm, output);
+    if (frames)
+        *frames = decoded;
+    return pcm.written;
 }
 
 int CFrameStream::WriteAll(std::FILE *output)

@@ -1,14 +1,16 @@
 #pragma once
 // Sequential frame reader of a whole MP3 stream: finds the frames one after the other from the
 // input's current position, optionally loads their bytes, then decodes them all to PCM or writes
-// them all unchanged. It owns the frames found and one decoder instance; it does not own the input
-// or output streams. Reports go out as signals (connect them queued or blocking queued from a
+// them all unchanged; or hands each frame over as it is found (visiting, decoding while reading)
+// without keeping any, for inputs of any size. It owns the frames it keeps and one decoder
+// instance; it does not own the input or output streams. Reports go out as signals (connect them queued or blocking queued from a
 // window); they cost nothing while unconnected. Use an object from one thread only.
 
 #include <QObject>
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,18 @@ public:
     // `stopAfterFirst` it returns 1 as soon as the first frame is added. A null input or a read
     // error ends the scan like the end of the input and sets InputFailed().
     int ScanFrames(std::FILE *input, bool loadData, bool stopAfterFirst);
+    // Scans like ScanFrames without keeping the frames: `visit` gets each frame as it is found
+    // (its bytes loaded with `loadData`) and returns false to stop. The frame passed is reused
+    // for the next one, so memory stays that of one frame whatever the input's size. Returns the
+    // frames visited; the First* values and InputFailed() are set as by ScanFrames.
+    int VisitFrames(std::FILE *input, bool loadData,
+                    const std::function<bool(const CStreamFrame &)> &visit);
+    // Scans from the input's current position and decodes every frame as it is found, five
+    // frames per feed, appending the 16-bit interleaved PCM to `output`; nothing of the input is
+    // kept beyond one group of frames. Progress goes by the input's bytes: floor of the share of
+    // [start, `inputEnd`) lying before the frame, 0..99. Returns the PCM bytes written and the
+    // frames decoded in *frames; a failed write stops it and sets OutputFailed().
+    int64_t DecodeStream(std::FILE *input, int64_t inputEnd, std::FILE *output, int *frames);
     // Decodes the loaded bytes of all frames in order, five frames per feed, and appends the
     // 16-bit interleaved PCM to `output`. Returns the PCM bytes written; a failed write stops it
     // and sets OutputFailed().
@@ -55,10 +69,19 @@ signals:
 
 private:
     class Reader;
+    struct Pcm;
+    template <typename Visit>
+    int Scan(std::FILE *input, bool loadData, Visit &&visit);
+    bool FeedAndDrain(Pcm &pcm, std::FILE *output);
     void ReportProgress(int i, int n, int &last);
 
     std::unique_ptr<CMp3Decoder> m_decoder;
     std::vector<std::unique_ptr<CStreamFrame>> m_frames;
+    // Values of the first frame this object found (kept apart from the list, which the
+    // visiting scans do not fill).
+    int m_firstBitrate = -1;
+    int m_firstSampleRate = -1;
+    int m_firstChannels = -1;
     bool m_inputFailed = false;
     bool m_outputFailed = false;
 };

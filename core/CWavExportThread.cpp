@@ -2,12 +2,17 @@
 
 #include "CFrameStream.h"
 #include "CWavHeader.h"
+#include "FileAccess.h"
 #include "Id3v2Size.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,6 +32,25 @@ struct FileCloser {
     }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Creates or empties `path` for writing without waiting: a named pipe with no reader is refused
+// (ENXIO) instead of blocking. nullptr with errno set on failure.
+std::FILE *OpenForWrite(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0)
+        return nullptr;
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE *stream = fdopen(fd, "wb");
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return stream;
+}
 
 } // namespace
 
@@ -67,54 +91,84 @@ bool CWavExportThread::Convert()
         return Fail(QStringLiteral("不能把 WAV 文件保存到正在转换的源文件上，请另选一个文件名：\n%1")
                         .arg(Native(m_destination)));
 
-    // The audio starts behind the leading ID3v2 tags (all of them), as in the frame index.
-    const int64_t audioStart = Id3v2Size::Leading(m_source);
-    FilePtr in(std::fopen(m_source.c_str(), "rb"));
+    // Without waiting (a named pipe with no writer would block) and regular files only.
+    int error = 0;
+    FilePtr in(FileAccess::OpenStreamForRead(m_source, &error));
     if (!in)
-        return Fail(QStringLiteral("无法打开源文件：\n%1").arg(Native(m_source)));
+        return Fail(QStringLiteral("无法打开源文件（%1）：\n%2")
+                        .arg(Native(FileAccess::ErrorText(error)), Native(m_source)));
     std::setvbuf(in.get(), nullptr, _IOFBF, kStreamBuffer);
+    struct stat st {};
+    const int64_t size = fstat(fileno(in.get()), &st) == 0 ? static_cast<int64_t>(st.st_size) : 0;
+    // The audio starts behind the leading ID3v2 tags (all of them), as in the frame index.
+    const int64_t audioStart = Id3v2Size::Leading(fileno(in.get()));
     if (fseeko(in.get(), static_cast<off_t>(audioStart), SEEK_SET) != 0)
-        return Fail(QStringLiteral("读取源文件时出错：\n%1").arg(Native(m_source)));
+        return Fail(ReadFailure(errno));
 
+    // A first look for one frame, so that a file without audio leaves the destination untouched.
+    CFrameStream probe;
+    if (probe.ScanFrames(in.get(), false, true) == 0) {
+        if (probe.InputFailed())
+            return Fail(ReadFailure(errno));
+        return Fail(QStringLiteral("源文件中没有找到 MP3 音频帧，无法转换为 WAV 文件：\n%1")
+                        .arg(Native(m_source)));
+    }
+    if (fseeko(in.get(), static_cast<off_t>(audioStart), SEEK_SET) != 0)
+        return Fail(ReadFailure(errno));
+
+    // The destination is created only now, so a refused conversion leaves it untouched.
+    FilePtr out(OpenForWrite(m_destination));
+    if (!out)
+        return Fail(QStringLiteral("无法创建 WAV 文件（%1）：\n%2")
+                        .arg(Native(FileAccess::ErrorText(errno)), Native(m_destination)));
+    std::setvbuf(out.get(), nullptr, _IOFBF, kStreamBuffer);
+
+    // The frames are decoded as they are read: memory stays a few buffers whatever the size.
     CFrameStream stream;
     connect(&stream, &CFrameStream::Progress, this, &CWavExportThread::Progress,
             Qt::DirectConnection);
-    m_frames = stream.ScanFrames(in.get(), true, false);
-    if (stream.InputFailed())
-        return Fail(QStringLiteral("读取源文件时出错：\n%1").arg(Native(m_source)));
-    in.reset();
-    if (m_frames == 0)
-        return Fail(QStringLiteral("源文件中没有找到 MP3 音频帧，无法转换为 WAV 文件：\n%1")
-                        .arg(Native(m_source)));
-
-    // The destination is created only now, so a refused conversion leaves it untouched.
-    FilePtr out(std::fopen(m_destination.c_str(), "wb"));
-    if (!out)
-        return Fail(QStringLiteral("无法创建 WAV 文件：\n%1").arg(Native(m_destination)));
-    std::setvbuf(out.get(), nullptr, _IOFBF, kStreamBuffer);
-
     CWavHeader header;
+    int writeError = 0;
+    QString failure;
     bool written = header.Write(out.get()) == CWavHeader::kSize; // placeholder, rewritten below
     if (written) {
-        m_pcmBytes = stream.DecodeAll(out.get());
+        m_pcmBytes = stream.DecodeStream(in.get(), size, out.get(), &m_frames);
         written = !stream.OutputFailed();
+        if (stream.InputFailed())
+            failure = ReadFailure(EIO);
     }
-    if (written) {
+    if (!written)
+        writeError = errno;
+    if (written && failure.isEmpty()) {
         header.SetSampleRate(stream.FirstSampleRate());
         header.SetChannels(stream.FirstChannels());
         header.SetFileSize(CWavHeader::kSize + m_pcmBytes);
         written = fseeko(out.get(), 0, SEEK_SET) == 0 && header.Write(out.get()) == CWavHeader::kSize;
+        if (!written)
+            writeError = errno;
     }
     // Closing flushes the last buffered PCM; a full disk may show only here.
-    written = std::fclose(out.release()) == 0 && written;
-    if (!written) {
+    if (std::fclose(out.release()) != 0 && written) {
+        written = false;
+        writeError = errno;
+    }
+    if (!written && failure.isEmpty())
+        failure = QStringLiteral("写入 WAV 文件失败（%1）：\n%2")
+                          .arg(Native(FileAccess::ErrorText(writeError ? writeError : EIO)),
+                               Native(m_destination));
+    if (!failure.isEmpty()) {
         // The half-written file is of no use; a device or other special file is left alone.
         if (fs::is_regular_file(fs::path(m_destination), ec))
             fs::remove(fs::path(m_destination), ec);
-        return Fail(QStringLiteral("写入 WAV 文件失败（磁盘已满或没有写入权限？）：\n%1")
-                        .arg(Native(m_destination)));
+        return Fail(failure);
     }
     return true;
+}
+
+QString CWavExportThread::ReadFailure(int error) const
+{
+    return QStringLiteral("读取源文件时出错（%1）：\n%2")
+            .arg(Native(FileAccess::ErrorText(error ? error : EIO)), Native(m_source));
 }
 
 // The meta-object code lives in this object (see CFrameStream.cpp).

@@ -1,7 +1,7 @@
 #pragma once
 // Background task that converts a whole MP3 file into a 16-bit PCM WAV file: leading ID3v2 tags
-// skipped, every frame decoded through a CFrameStream of its own, the 44-byte header rewritten at
-// the end. It owns its streams and decoder; it does not own the windows it reports to.
+// skipped, every frame decoded as it is read through a CFrameStream of its own (memory does not
+// grow with the file), the 44-byte header rewritten at the end. It owns its streams and decoder; it does not own the windows it reports to.
 // Connect Progress and Finished queued (the default across threads) or blocking queued; delete
 // the task once IsFinished() or after Finished has been handled (never inside a blocking slot).
 
@@ -31,7 +31,7 @@ public:
     int Frames() const { return m_frames; }
 
 signals:
-    // Percentage of the frames decoded so far, 0..99, sent when it changes.
+    // Percentage of the source's audio bytes decoded so far, 0..99, sent when it changes.
     void Progress(int percent);
     // The last report. ok false: nothing usable was written (no half-written destination is
     // left behind) and `error` says why, in words for the user.
@@ -43,6 +43,7 @@ protected:
 private:
     bool Convert();
     bool Fail(const QString &error);
+    QString ReadFailure(int error) const;
 
     std::string m_source;
     std::string m_destination;

@@ -42,6 +42,8 @@ int CBlockSaver::Run(void * /*argument*/)
     }
     m_ok = copier.Close();
     m_error = copier.Error();
+    if (!m_ok && !m_keepIncomplete && copier.RemoveOutput())
+        m_error += QStringLiteral("（不完整的文件已删除）");
     emit Finished(m_ok, m_error);
     return 0;
 }

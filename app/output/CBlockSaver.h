@@ -1,7 +1,7 @@
 #pragma once
 // Worker of the save-block dialog: writes the frames first ... end - 1 of the open file to one
-// file, with no tag, on a thread of normal priority, reporting progress. It does not own the
-// CMp3File, which must outlive the thread.
+// file, with no tag, on a thread of normal priority, reporting progress; a file it could not
+// complete is removed. It does not own the CMp3File, which must outlive the thread.
 
 #include <QObject>
 #include <QString>
@@ -15,6 +15,10 @@ class CBlockSaver final : public QObject, public CWorkerThread {
 public:
     CBlockSaver(CMp3File *file, int first, int end, const QString &path);
     ~CBlockSaver() override;
+
+    // Whether a block cut short by a failure stays on disk (default false: it is removed and the
+    // error text says so). Call before Resume().
+    void SetKeepIncomplete(bool keep) { m_keepIncomplete = keep; }
 
     bool Succeeded() const { return m_ok; }
     const QString &ErrorText() const { return m_error; }
@@ -33,6 +37,7 @@ private:
     int m_first;
     int m_end;
     QString m_path;
+    bool m_keepIncomplete = false;
     bool m_ok = false;
     QString m_error;
 };

@@ -2,6 +2,7 @@
 
 #include "CMp3File.h"
 #include "CMp3Frame.h"
+#include "FileAccess.h"
 
 #include <QFile>
 
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -17,9 +19,10 @@ namespace {
 constexpr int64_t kGather = 1024 * 1024;
 constexpr int64_t kBuffer = 256 * 1024;
 
+// Chinese for the errors users meet most (disk full, read-only, no permission ...).
 QString SystemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return QString::fromStdString(FileAccess::ErrorText(error));
 }
 
 } // namespace
@@ -38,12 +41,20 @@ bool CFrameCopier::Create(const QString &path)
         Close();
     m_error.clear();
     m_pendingStart = m_pendingEnd = 0;
-    m_out = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                   0666);
+    m_path.clear();
+    // Without waiting: a named pipe with no reader is refused (ENXIO) instead of blocking.
+    m_out = ::open(QFile::encodeName(path).constData(),
+                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (m_out >= 0) {
+        const int flags = fcntl(m_out, F_GETFL);
+        if (flags >= 0)
+            fcntl(m_out, F_SETFL, flags & ~O_NONBLOCK);
+    }
     if (m_out < 0) {
         Fail(QStringLiteral("无法创建文件：%1").arg(SystemError(errno)));
         return false;
     }
+    m_path = path; // only a file this copier opened is ever removed
     return true;
 }
 
@@ -92,6 +103,26 @@ bool CFrameCopier::Close()
     return !Failed();
 }
 
+bool CFrameCopier::RemoveOutput()
+{
+    if (m_out >= 0) {
+        ::close(m_out);
+        m_out = -1;
+    }
+    m_pendingStart = m_pendingEnd = 0;
+    m_pendingFd = -1;
+    if (m_path.isEmpty())
+        return false;
+    const QString path = m_path;
+    m_path.clear();
+    // A device or other special file given as the output is never removed.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return ::unlink(name.constData()) == 0;
+}
+
 void CFrameCopier::Flush()
 {
     int64_t offset = m_pendingStart;
@@ -125,7 +156,7 @@ bool CFrameCopier::CopyInKernel(int64_t &offset, int64_t end)
             return true;
         }
         if (done == 0) {
-            Fail(QStringLiteral("读取源文件出错"));
+            Fail(QStringLiteral("读取源文件出错：源文件比预期的短"));
             return true;
         }
         offset += done;
@@ -148,7 +179,8 @@ void CFrameCopier::CopyThroughBuffer(int64_t offset, int64_t end)
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
-            Fail(QStringLiteral("读取源文件出错"));
+            Fail(got < 0 ? QStringLiteral("读取源文件出错：%1").arg(SystemError(errno))
+                         : QStringLiteral("读取源文件出错：源文件比预期的短"));
             return;
         }
         WriteAll(m_buffer.data(), got);

@@ -33,6 +33,9 @@ public:
     // Writes what is gathered and closes. False, with Error() set, when any read or write of
     // this file failed.
     bool Close();
+    // Closes without writing what is still gathered and removes the output when it is a regular
+    // file: for a piece that failed or was cancelled. True when a file was removed.
+    bool RemoveOutput();
 
     bool Failed() const { return !m_error.isEmpty(); }
     const QString &Error() const { return m_error; }
@@ -45,6 +48,7 @@ private:
 
     CMp3File *m_file;
     int m_out = -1;
+    QString m_path; // of the output this copier created and may still remove
     int m_pendingFd = -1;
     QString m_error;
     int64_t m_pendingStart = 0; // source range gathered but not yet written

@@ -1,6 +1,7 @@
 #include "CMergeEstimate.h"
 
 #include "CFrameStream.h"
+#include "FileAccess.h"
 #include "Id3v2Size.h"
 
 #include <QFile>
@@ -12,10 +13,11 @@ CMergeEstimate::Info CMergeEstimate::ForFile(const QString &path)
 {
     Info info;
     const QByteArray name = QFile::encodeName(path);
-    if (std::FILE *input = std::fopen(name.constData(), "rb")) {
+    // Without waiting and regular files only: a named pipe in the list must not hang the dialog.
+    if (std::FILE *input = FileAccess::OpenStreamForRead(name.toStdString())) {
         // Bytes inside a leading tag can look like a frame header; start behind the tags.
-        const int64_t start = Id3v2Size::Leading(name.toStdString());
-        if (std::fseek(input, long(start), SEEK_SET) == 0) {
+        const int64_t start = Id3v2Size::Leading(fileno(input));
+        if (fseeko(input, off_t(start), SEEK_SET) == 0) {
             CFrameStream stream;
             if (stream.ScanFrames(input, false, true) > 0)
                 info.bitrate = stream.FirstBitrate();

@@ -46,7 +46,9 @@ void CSegmentSaver::WaitWhilePaused()
     if (!m_pauseRequested.load())
         return;
     std::unique_lock lock(m_mutex);
+    m_held.store(m_paused);
     m_resumed.wait(lock, [this] { return !m_paused; });
+    m_held.store(false);
 }
 
 std::vector<CSegmentSaver::Failure> CSegmentSaver::Failures() const
@@ -118,6 +120,7 @@ bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, i
         reason = copier.Error();
         return false;
     }
+    int written = first - 1; // the last frame appended
     for (int i = first; i <= last; ++i) {
         WaitWhilePaused();
         if (m_cancel.load())
@@ -126,8 +129,15 @@ bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, i
         const int percent = last == first ? 0 : int(100.0 * j / (double(last) - first));
         ReportFrame(i, percent, path, i == first || i == last);
         copier.AppendFrame(i);
+        written = i;
         if (m_cancel.load())
             break;
+    }
+    const bool cancelled = written < last;
+    if (cancelled && !m_keepIncomplete) {
+        copier.RemoveOutput();
+        reason = QStringLiteral("保存已取消，此文件未写完（不完整的文件已删除）");
+        return false;
     }
 
     const QByteArray after = ID3SaveType(m_id3Mode).BytesAfterSegment(
@@ -142,5 +152,7 @@ bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, i
     copier.AppendBytes(reinterpret_cast<const uint8_t *>(after.constData()), int(after.size()));
     const bool ok = copier.Close();
     reason = copier.Error();
+    if (!ok && !m_keepIncomplete && copier.RemoveOutput())
+        reason += QStringLiteral("（不完整的文件已删除）");
     return ok;
 }

@@ -32,11 +32,18 @@ public:
     CSegmentSaver(const SaveJob &job, int id3Mode, int priority = kIdlePriority);
     ~CSegmentSaver() override;
 
-    // The worker stops after the frame in progress (that file keeps its tag).
+    // The worker stops after the frame in progress. The piece it was writing is incomplete: it is
+    // removed and listed among the failures, unless SetKeepIncomplete(true) was called, in which
+    // case it is closed with its tag and not listed.
     void RequestCancel() { m_cancel.store(true); }
+    // Whether a piece cut short by a failure or a cancel stays on disk (default false: it is
+    // removed and its failure reason says so). Call before Resume().
+    void SetKeepIncomplete(bool keep) { m_keepIncomplete = keep; }
     bool CancelRequested() const { return m_cancel.load(); }
     // While paused the worker writes no further frame; it waits between frames.
     void SetPaused(bool paused);
+    // True while the worker waits for the pause to end (it writes and reports nothing then).
+    bool IsHeld() const { return m_held.load(); }
 
     // Files that failed; complete once Done has been sent or the thread has ended.
     std::vector<Failure> Failures() const;
@@ -44,7 +51,9 @@ public:
     const std::vector<QString> &Paths() const { return m_paths; }
 
     // Writes segment [first, last] to `path` with the worker's tag mode; returns false with
-    // `reason` set when the file could not be written completely. Used by Run().
+    // `reason` set when the file could not be written completely or the run was cancelled
+    // before its last frame (the file is then removed unless incomplete pieces are kept).
+    // Used by Run().
     bool WriteSegmentFile(int first, int last, const QString &path, int k, QString &reason);
 
 signals:
@@ -63,6 +72,7 @@ private:
 
     std::atomic<bool> m_cancel{false};
     int m_id3Mode;
+    bool m_keepIncomplete = false;
     SaveJob m_job; // own copy; its file pointer is shared
     std::vector<QString> m_paths;
 
@@ -70,6 +80,7 @@ private:
     std::condition_variable m_resumed;
     bool m_paused = false;
     std::atomic<bool> m_pauseRequested{false};
+    std::atomic<bool> m_held{false};
     std::vector<Failure> m_failures;
 
     // Coalescing of the reports: only changes the page can show are sent, and no faster than the

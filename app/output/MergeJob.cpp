@@ -2,13 +2,21 @@
 
 #include "CFrameCopier.h"
 #include "CFrameStream.h"
+#include "CMergeFormatCheck.h"
+#include "COutputGuard.h"
 #include "CReportThrottle.h"
+#include "FileAccess.h"
 #include "Id3v2Size.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,8 +34,30 @@ MergeJob::~MergeJob()
     Wait();
 }
 
+QString MergeJob::FormatMismatch(const QStringList &inputs)
+{
+    return CMergeFormatCheck::Mismatch(inputs);
+}
+
 int MergeJob::Run(void * /*argument*/)
 {
+    Merge();
+    emit Done();
+    return 0;
+}
+
+void MergeJob::Merge()
+{
+    if (m_inputs.isEmpty()) {
+        m_outputError = QStringLiteral("没有要合并的文件，未创建输出文件");
+        return;
+    }
+    // Writing over an input would destroy it before (or while) it is read.
+    const QString clash = COutputGuard::FirstClash(m_output, m_inputs);
+    if (!clash.isEmpty()) {
+        m_outputError = QStringLiteral("输出文件是要合并的文件之一，未写入：\n%1").arg(clash);
+        return;
+    }
     CFrameCopier output;
     if (output.Create(m_output)) {
         for (const QString &input : m_inputs) {
@@ -36,42 +66,62 @@ int MergeJob::Run(void * /*argument*/)
                 break;
         }
     }
-    if (!output.Close())
+    if (!output.Close()) {
         m_outputError = output.Error();
-    emit Done();
-    return 0;
+        // An incomplete merge is of no use; a device or other special file is left alone.
+        if (output.RemoveOutput())
+            m_outputError += QStringLiteral("（不完整的文件已删除）");
+    }
+}
+
+void MergeJob::AddUnreadable(const QString &path, int error)
+{
+    m_unreadable.append(path);
+    m_inputErrors.append(QStringLiteral("%1：%2").arg(
+            path, QString::fromStdString(FileAccess::ErrorText(error ? error : EIO))));
 }
 
 void MergeJob::CopyInput(const QString &path, CFrameCopier &output)
 {
-    const QByteArray name = QFile::encodeName(path);
-    std::FILE *input = std::fopen(name.constData(), "rb");
+    const std::string name = QFile::encodeName(path).toStdString();
+    int error = 0;
+    std::FILE *input = FileAccess::OpenStreamForRead(name, &error);
     if (!input) {
-        m_unreadable.append(path);
+        AddUnreadable(path, error);
         return;
     }
     // The scan reads the stream byte by byte and frame by frame: a large buffer keeps the
     // reads few, and reading the frames (rather than seeking over them) keeps system calls out.
     std::vector<char> buffer(kReadBuffer);
     std::setvbuf(input, buffer.data(), _IOFBF, buffer.size());
+    const int fd = fileno(input);
+    struct stat st {};
+    const int64_t size = fstat(fd, &st) == 0 ? int64_t(st.st_size) : 0;
     // Bytes inside a leading ID3v2 tag can pass the header test; the frames start behind it.
-    const int64_t start = Id3v2Size::Leading(name.toStdString());
-    CFrameStream stream;
-    int n = 0;
-    if (std::fseek(input, long(start), SEEK_SET) == 0)
-        n = stream.ScanFrames(input, true, false);
-    if (stream.InputFailed())
-        m_unreadable.append(path);
+    const int64_t start = Id3v2Size::Leading(fd);
+    const int64_t span = std::max<int64_t>(size - start, 1);
 
-    // The frames' bytes go from the file to the output in ranges of frames that lie back to
-    // back (inside the kernel where it can), each frame as far as the file holds it.
+    // Each frame goes to the output as soon as it is found, as far as the file holds it; frames
+    // that lie back to back are gathered into ranges and copied together (inside the kernel
+    // where it can).
+    CFrameStream stream;
     CReportThrottle throttle;
-    for (int j = 0; j < n && !output.Failed(); ++j) {
-        if (throttle.Due(j == 0))
-            emit Progress(int(int64_t(j) * 100 / n));
-        const CStreamFrame *frame = stream.Frame(j);
-        output.AppendRange(fileno(input), frame->Offset(), frame->DataSize());
+    int n = 0;
+    if (fseeko(input, off_t(start), SEEK_SET) == 0) {
+        n = stream.VisitFrames(input, true, [&](const CStreamFrame &frame) {
+            if (throttle.Due(n == 0)) {
+                const int64_t done = std::clamp<int64_t>(frame.Offset() - start, 0, span - 1);
+                emit Progress(n == 0 ? 0 : int(done * 100 / span));
+            }
+            ++n;
+            output.AppendRange(fd, frame.Offset(), frame.DataSize());
+            return !output.Failed();
+        });
+    } else {
+        error = errno;
     }
+    if (stream.InputFailed() || error)
+        AddUnreadable(path, error ? error : EIO);
     output.Flush();
     m_frames += n;
     std::fclose(input);

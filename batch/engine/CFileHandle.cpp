@@ -30,9 +30,15 @@ bool CFileHandle::Create(const std::string &path)
     if (path.empty())
         return false;
     do {
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        // Without waiting: a named pipe with no reader is refused (ENXIO) instead of blocking.
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     } while (m_fd < 0 && errno == EINTR);
     m_error = m_fd >= 0 ? 0 : errno;
+    if (m_fd >= 0) {
+        const int flags = ::fcntl(m_fd, F_GETFL);
+        if (flags >= 0)
+            ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
     return m_fd >= 0;
 }
 

@@ -1,5 +1,6 @@
 // merge OUT IN...: joins the frames of the inputs into OUT with the merge dialog's job, its
-// progress reports handled on this thread as the dialog does.
+// progress reports handled on this thread as the dialog does. The job refuses an empty list and
+// an output that is one of the inputs (exit status 1, nothing written).
 
 #include "BenchCommands.h"
 
@@ -44,6 +45,8 @@ int CmdMerge(const BenchArgs &args)
     if (job.OutputFailed() || !job.UnreadableInputs().isEmpty()) {
         std::fprintf(stderr, "%s %s\n", job.OutputError().toLocal8Bit().constData(),
                      job.UnreadableInputs().join(QLatin1Char(' ')).toLocal8Bit().constData());
+        for (const QString &line : job.InputErrors())
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
         return 1;
     }
     std::printf("frames=%d\nreports=%lld\njob_seconds=%.4f\n", job.Frames(), reports, jobSeconds);

@@ -1,11 +1,13 @@
 // split FILE OUTDIR [--id3 MODE] P1 P2 ...: writes the pieces between the cut points P1 P2 ...
 // with the wizard's segment writer (numbered names from 0, base name = the file's name, tag mode
 // MODE, default 2), its reports handled on this thread as the wizard's progress page does.
+// A source that cannot be opened is reported and nothing is written (exit status 1).
 
 #include "BenchCommands.h"
 
 #include "CMp3File.h"
 #include "CSegmentSaver.h"
+#include "FileAccess.h"
 #include "SaveJob.h"
 
 #include <QElapsedTimer>
@@ -47,6 +49,12 @@ int CmdSplit(const BenchArgs &args)
     QElapsedTimer clock;
     clock.start();
     CMp3File file(args[0]);
+    if (file.Fd() < 0) {
+        // Nothing is written for a source that cannot be read (missing, a folder, unreadable).
+        std::fprintf(stderr, "无法打开源文件 %s：%s\n", args[0].c_str(),
+                     FileAccess::ErrorText(file.OpenError()).c_str());
+        return 1;
+    }
     file.Scan();
     const double indexSeconds = clock.nsecsElapsed() / 1e9;
     // The segment list of the cut points: [0, p0], [p0 + 1, p1], ..., [pLast + 1, N - 1].

@@ -3,6 +3,7 @@
 #include "BatchTexts.h"
 #include "CBatchSplit.h"
 #include "CCutRange.h"
+#include "CFileHandle.h"
 #include "CFileSplitter.h"
 #include "CMerger.h"
 #include "CMp3FileInfo.h"
@@ -14,6 +15,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <functional>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +90,25 @@ QByteArray Read(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
+// Runs `operation` on a thread of its own and tells whether it came back by itself. An open that
+// waits on the named pipe `fifo` for the other end is released by both ends opened here (the
+// operation then returns, and the test fails on the false result).
+bool ReturnsOnPipe(const QString &fifo, const std::function<void()> &operation)
+{
+    std::future<void> done = std::async(std::launch::async, operation);
+    if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
+        return true;
+    const QByteArray name = QFile::encodeName(fifo);
+    const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer); // a released reader then meets the end of the pipe
+    done.wait();
+    if (reader >= 0)
+        ::close(reader);
+    return false;
+}
+
 } // namespace
 
 class TestBatchEngine final : public QObject
@@ -108,6 +136,8 @@ private slots:
     void partSizes();
     void merge();
     void mergeRefusals();
+    void openRefusesPipesAndFolders();
+    void operationsReturnOnPipe();
 };
 
 void TestBatchEngine::scanFixtures_data()
@@ -544,6 +574,64 @@ void TestBatchEngine::mergeRefusals()
     QCOMPARE(Read(merged), QByteArray("keep me"));
     // The folder is not created.
     QCOMPARE(run({ Std(merged) }, Std(dir.filePath(QStringLiteral("nowhere")))), std::string(BatchTexts::MergeTargetError));
+}
+
+void TestBatchEngine::openRefusesPipesAndFolders()
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mp3"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    CFileHandle file;
+    bool opened = true;
+    QVERIFY(ReturnsOnPipe(fifo, [&] { opened = file.OpenRead(Std(fifo)); }));
+    QVERIFY(!opened);
+    QVERIFY(QString::fromStdString(file.ErrorText()).contains(QStringLiteral("命名管道")));
+    QVERIFY(!file.OpenRead(Std(dir.path())));
+    QCOMPARE(file.Error(), EISDIR);
+    QCOMPARE(QString::fromStdString(file.ErrorText()), QStringLiteral("这是一个文件夹，不是文件"));
+    QVERIFY(!file.OpenRead(Std(dir.filePath(QStringLiteral("missing.mp3")))));
+    QCOMPARE(file.Error(), ENOENT);
+    Write(dir.filePath(QStringLiteral("a.mp3")), Frames(2));
+    QVERIFY(file.OpenRead(Std(dir.filePath(QStringLiteral("a.mp3")))));
+    QCOMPARE(file.Error(), 0);
+    // An output name taken by a pipe without a reader is refused instead of waiting.
+    bool created = true;
+    QVERIFY(ReturnsOnPipe(fifo, [&] { created = file.Create(Std(fifo)); }));
+    QVERIFY(!created);
+    QCOMPARE(file.Error(), ENXIO);
+}
+
+void TestBatchEngine::operationsReturnOnPipe()
+{
+    // Every operation meets a named pipe without a writer as a source that cannot be read.
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.mp3"));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const std::string out = Std(dir.filePath(QStringLiteral("out")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
+
+    CMp3FileInfo info;
+    QVERIFY(ReturnsOnPipe(fifo, [&] { info.Scan(Std(fifo)); }));
+    QCOMPARE(info.HeaderCount(), decltype(info.HeaderCount())(0));
+
+    RecordingSink cut;
+    CutRequest r;
+    r.sourcePath = Std(fifo);
+    r.sourceSize = 20 * kMpeg1Length;
+    r.duration = 52;
+    r.end = 10;
+    r.outputFolder = out;
+    QVERIFY(ReturnsOnPipe(fifo, [&] { CCutRange::Run(r, cut); }));
+    QCOMPARE(cut.LastText(), std::string(BatchTexts::SourceReadError));
+
+    RecordingSink split;
+    CFileSplitter splitter;
+    QVERIFY(ReturnsOnPipe(fifo, [&] { splitter.Split(out, Std(fifo), 4096, split); }));
+    QCOMPARE(split.LastText(), std::string(BatchTexts::SplitSourceError));
+
+    RecordingSink merge;
+    QVERIFY(ReturnsOnPipe(fifo, [&] { CMerger::Run({ Std(fifo) }, out, merge); }));
+    QCOMPARE(merge.LastText(), std::string(BatchTexts::MergeSourceError));
 }
 
 QTEST_GUILESS_MAIN(TestBatchEngine)

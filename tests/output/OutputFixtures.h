@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace fixtures {
 
 // 128 kbit/s, 44.1 kHz, no padding: 417 bytes a frame.
@@ -89,5 +92,42 @@ inline QByteArray Read(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A frame with the given header bytes 1-3 (byte 0 is 0xFF) and `size` bytes in all.
+inline QByteArray FrameWithHeader(uint8_t b1, uint8_t b2, uint8_t b3, int size)
+{
+    QByteArray frame = Frame(0, size);
+    frame[1] = char(b1);
+    frame[2] = char(b2);
+    frame[3] = char(b3);
+    return frame;
+}
+
+// While it lives, no file of this process can grow beyond `bytes` (the soft file size limit): a
+// write past it fails as on a full disk (EFBIG; the signal that would end the process is ignored).
+class FileSizeLimit final {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_active = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+    bool Active() const { return m_active; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_active = false;
+};
 
 } // namespace fixtures

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "CBlockRows.h"
+#include "CBlockSaver.h"
 #include "CMp3File.h"
 #include "CSaveBlockDlg.h"
 #include "DialogAnswer.h"
@@ -34,6 +35,7 @@ private slots:
     void closeRefusedWhileSaving();
     void failureAndSourceAreReported_data();
     void failureAndSourceAreReported();
+    void fullDiskLeavesNoIncompleteBlock();
 
 private:
     std::unique_ptr<CSaveBlockDlg> Dialog();
@@ -186,6 +188,38 @@ void BlockTest::failureAndSourceAreReported()
     QVERIFY2(seen.text.startsWith(start), qPrintable(seen.text));
     QCOMPARE(fixtures::Read(m_source), fixtures::Frames(0, 100));
     QVERIFY(WaitUntil([&dialog] { return !dialog->IsSaving(); }));
+}
+
+void BlockTest::fullDiskLeavesNoIncompleteBlock()
+{
+    // Block (10, 50) of 40 frames on a disk that is full after 20 frames.
+    const QString target = m_dir->filePath("b.MP3");
+    auto dialog = Dialog();
+    BoxSeen seen;
+    {
+        fixtures::FileSizeLimit limit(20 * kFrameSize);
+        QVERIFY(limit.Active());
+        AnswerBox(&seen);
+        QVERIFY(dialog->StartSave(1, target));
+        QVERIFY(WaitUntil([&seen] { return seen.count == 1; }));
+    }
+    QCOMPARE(seen.title, QString("错误"));
+    QVERIFY2(seen.text.startsWith("区块未能保存"), qPrintable(seen.text));
+    QVERIFY2(seen.text.endsWith("（不完整的文件已删除）"), qPrintable(seen.text));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(WaitUntil([&dialog] { return !dialog->IsSaving(); }));
+
+    // With incomplete files kept, the part written stays and the text says nothing of removal.
+    CBlockSaver saver(m_file.get(), 10, 50, target);
+    saver.SetKeepIncomplete(true);
+    {
+        fixtures::FileSizeLimit limit(20 * kFrameSize);
+        saver.Resume();
+        saver.Wait();
+    }
+    QVERIFY(!saver.Succeeded());
+    QVERIFY(!saver.ErrorText().contains("已删除"));
+    QCOMPARE(QFileInfo(target).size(), qint64(20 * kFrameSize));
 }
 
 int main(int argc, char *argv[])

@@ -1,6 +1,7 @@
 // The merger: estimates and totals, list order and moves, the questions, and the merge job's
 // output byte for byte (leading ID3v2 tags skipped, no tag copied), with its refusals.
 #include <QApplication>
+#include <QDir>
 #include <QStandardPaths>
 #include <QFileDialog>
 #include <QLabel>
@@ -13,7 +14,12 @@
 #include <algorithm>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "CMergeEstimate.h"
+#include "CMergeFormatCheck.h"
 #include "CMergerDlg.h"
 #include "DialogAnswer.h"
 #include "EventWait.h"
@@ -34,6 +40,12 @@ private slots:
     void mergeThroughTheDialog();
     void refusalsAndFailures_data();
     void refusalsAndFailures();
+    void jobRefusesOutputAmongInputs_data();
+    void jobRefusesOutputAmongInputs();
+    void jobReturnsOnPipeAndNamesTheReason();
+    void jobRemovesIncompleteOutput();
+    void formatMismatch_data();
+    void formatMismatch();
 
 private:
     QString Make(const QString &name, const QByteArray &bytes);
@@ -286,6 +298,131 @@ void MergeTest::refusalsAndFailures()
         QCOMPARE(fixtures::Read(m_dir->filePath("a.mp3")), source);
     if (QTest::currentDataTag() == QLatin1String("empty list"))
         QVERIFY(!QFileInfo::exists(m_dir->filePath(output)));
+}
+
+namespace {
+
+// Runs a merge job to its end on its own thread.
+bool RunJob(MergeJob &job)
+{
+    job.Resume();
+    return WaitUntil([&job] { return job.IsFinished(); }, 60000);
+}
+
+} // namespace
+
+void MergeTest::jobRefusesOutputAmongInputs_data()
+{
+    // Inputs by name ("=a" is a hard link to a.mp3); the output is the first name given.
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("merge a a") << "a.mp3" << QStringList{"a.mp3"} << "输出文件是要合并的文件之一";
+    QTest::newRow("merge a a b") << "a.mp3" << QStringList{"a.mp3", "b.mp3"}
+                                 << "输出文件是要合并的文件之一";
+    QTest::newRow("output b, input is a link to it")
+            << "b.mp3" << QStringList{"a.mp3", "=b"} << "输出文件是要合并的文件之一";
+    QTest::newRow("empty list") << "out.mp3" << QStringList{} << "没有要合并的文件";
+}
+
+void MergeTest::jobRefusesOutputAmongInputs()
+{
+    QFETCH(QString, output);
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, error);
+    const QByteArray a = fixtures::Frames(0, 3), b = fixtures::Frames(3, 4);
+    Make("a.mp3", a);
+    Make("b.mp3", b);
+    QVERIFY(::link(QFile::encodeName(m_dir->filePath("b.mp3")).constData(),
+                   QFile::encodeName(m_dir->filePath("link.mp3")).constData()) == 0);
+    QStringList paths;
+    for (const QString &name : inputs)
+        paths << m_dir->filePath(name == "=b" ? QString("link.mp3") : name);
+    MergeJob job(paths, m_dir->filePath(output), CWorkerThread::kNormalPriority);
+    QVERIFY(RunJob(job));
+    QVERIFY(job.OutputFailed());
+    QVERIFY2(job.OutputError().startsWith(error), qPrintable(job.OutputError()));
+    QCOMPARE(job.Frames(), 0);
+    // Nothing was written: the inputs are whole, no output was made.
+    QCOMPARE(fixtures::Read(m_dir->filePath("a.mp3")), a);
+    QCOMPARE(fixtures::Read(m_dir->filePath("b.mp3")), b);
+    if (output == "out.mp3")
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(output)));
+}
+
+void MergeTest::jobReturnsOnPipeAndNamesTheReason()
+{
+    const QString fifo = m_dir->filePath("pipe.mp3");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString a = Make("a.mp3", fixtures::Frames(0, 3));
+    QVERIFY(QDir(m_dir->path()).mkdir("folder.mp3"));
+    const QString folder = m_dir->filePath("folder.mp3");
+    const QString out = m_dir->filePath("out.mp3");
+    MergeJob job({fifo, a, folder}, out, CWorkerThread::kNormalPriority);
+    const bool returned = RunJob(job);
+    if (!returned) { // release a reader that waits for a writer, then fail
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        job.Wait();
+    }
+    QVERIFY(returned);
+    QCOMPARE(job.UnreadableInputs(), (QStringList{fifo, folder}));
+    QCOMPARE(job.InputErrors().size(), 2);
+    QVERIFY2(job.InputErrors()[0].contains("命名管道"), qPrintable(job.InputErrors()[0]));
+    QVERIFY2(job.InputErrors()[1].contains("文件夹"), qPrintable(job.InputErrors()[1]));
+    QCOMPARE(fixtures::Read(out), fixtures::Frames(0, 3));
+    // The dialog's estimate of a pipe returns too, with nothing found.
+    QVERIFY(CMergeEstimate::ForFile(fifo).bitrate <= 0);
+}
+
+void MergeTest::jobRemovesIncompleteOutput()
+{
+    const QString a = Make("a.mp3", fixtures::Frames(0, 20));
+    const QString out = m_dir->filePath("out.mp3");
+    QString error;
+    {
+        // The output may not grow beyond 10 frames: a full disk half way.
+        fixtures::FileSizeLimit limit(10 * fixtures::kFrameSize);
+        QVERIFY(limit.Active());
+        MergeJob job({a}, out, CWorkerThread::kNormalPriority);
+        QVERIFY(RunJob(job));
+        QVERIFY(job.OutputFailed());
+        error = job.OutputError();
+    }
+    QVERIFY2(error.endsWith("（不完整的文件已删除）"), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(out));
+    QCOMPARE(fixtures::Read(a), fixtures::Frames(0, 20));
+}
+
+void MergeTest::formatMismatch_data()
+{
+    QTest::addColumn<QByteArray>("second");
+    QTest::addColumn<QString>("difference"); // empty: no warning
+    // Frame 0 of every fixture: MPEG-1 Layer III, 44100 Hz, stereo.
+    QTest::newRow("same format") << fixtures::Frames(5, 2) << "";
+    QTest::newRow("same format behind a tag") << fixtures::Id3v2(400) + fixtures::Frames(5, 2) << "";
+    QTest::newRow("48000 Hz") << fixtures::FrameWithHeader(0xFB, 0x94, 0x00, 384) << "采样率 48000 Hz";
+    QTest::newRow("single channel") << fixtures::FrameWithHeader(0xFB, 0x90, 0xC0, 417) << "声道数 1";
+    QTest::newRow("MPEG-2") << fixtures::FrameWithHeader(0xF3, 0x90, 0x00, 261) << "MPEG 版本 MPEG-2";
+}
+
+void MergeTest::formatMismatch()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(QString, difference);
+    const QString a = Make("a.mp3", fixtures::Frames(0, 2));
+    const QString b = Make("b.mp3", second);
+    // Files without frames or that cannot be read are left to the merge itself.
+    const QString none = Make("none.mp3", QByteArray(100, 'x'));
+    const QString message = MergeJob::FormatMismatch({none, a, m_dir->filePath("gone.mp3"), b});
+    if (difference.isEmpty()) {
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        return;
+    }
+    QVERIFY2(message.contains(b) && message.contains(difference), qPrintable(message));
+    QVERIFY(message.contains(a));
+    QVERIFY(MergeJob::FormatMismatch({b, b}).isEmpty());
 }
 
 int main(int argc, char *argv[])

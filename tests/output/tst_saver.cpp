@@ -7,6 +7,10 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "CMp3File.h"
 #include "CNameComposer.h"
 #include "CSegmentSaver.h"
@@ -42,11 +46,17 @@ private slots:
     void layoutByTagMode_data();
     void layoutByTagMode();
     void reportsAndTotalCountUnselected();
+    void cancelDuringSecondOfThree_data();
     void cancelDuringSecondOfThree();
     void pauseHoldsTheWriter();
     void savingOverLongerFile();
     void framesBeyondIndexAndShortLastFrame();
     void failuresAreNamed();
+    void failureReasons_data();
+    void failureReasons();
+    void namedPipeAsOutputIsRefused();
+    void fullDiskRemovesOnlyTheIncompletePiece_data();
+    void fullDiskRemovesOnlyTheIncompletePiece();
     void sourceIsNeverOverwritten();
     void coincidingNamesKeepBothFiles();
     void progressIsCoalesced();
@@ -177,11 +187,21 @@ void SaverTest::reportsAndTotalCountUnselected()
     QCOMPARE(positions.last(), qint64(29));
 }
 
+void SaverTest::cancelDuringSecondOfThree_data()
+{
+    QTest::addColumn<bool>("keepIncomplete");
+    QTest::newRow("incomplete piece removed") << false;
+    QTest::newRow("incomplete piece kept") << true;
+}
+
 void SaverTest::cancelDuringSecondOfThree()
 {
+    QFETCH(bool, keepIncomplete);
     auto file = Open(fixtures::Frames(0, 30));
     SaveJob job = Job(file.get(), {{0, 9}, {10, 19}, {20, 29}});
     CSegmentSaver saver(job, 0, CWorkerThread::kNormalPriority);
+    if (keepIncomplete)
+        saver.SetKeepIncomplete(true);
     SignalRecorder recorder(&saver);
     // Cancel when the first frame of the second file is about to be written (the first and
     // last frame of every file are always reported).
@@ -195,8 +215,19 @@ void SaverTest::cancelDuringSecondOfThree()
     QByteArray emptyTag(128, '\0');
     emptyTag.replace(0, 3, "TAG");
     QCOMPARE(fixtures::Read(paths[0]), fixtures::Frames(0, 10) + emptyTag);
-    // The frame in progress is written, then the tag; nothing more.
-    QCOMPARE(fixtures::Read(paths[1]), fixtures::Frames(10, 1) + emptyTag);
+    if (keepIncomplete) {
+        // The frame in progress is written, then the tag; nothing more.
+        QCOMPARE(fixtures::Read(paths[1]), fixtures::Frames(10, 1) + emptyTag);
+        QVERIFY(saver.Failures().empty());
+    } else {
+        // The piece cut short is removed and named with the reason; the complete one stays.
+        QVERIFY(!QFileInfo::exists(paths[1]));
+        const auto failures = saver.Failures();
+        QCOMPARE(failures.size(), size_t(1));
+        QCOMPARE(failures[0].segment, 1);
+        QCOMPARE(failures[0].path, paths[1]);
+        QVERIFY2(failures[0].reason.contains("不完整的文件已删除"), qPrintable(failures[0].reason));
+    }
     QVERIFY(!QFileInfo::exists(paths[2]));
     QCOMPARE(recorder.Count(SignalRecorder::Report::Done), 0);
 }
@@ -215,9 +246,9 @@ void SaverTest::pauseHoldsTheWriter()
     QVERIFY(WaitUntil([&recorder] {
         return !recorder.reports.empty() && recorder.reports.back().value == 10;
     }));
+    // Paused between frames: once the worker waits, no further report, not finished.
+    QVERIFY(WaitUntil([&saver] { return saver.IsHeld(); }));
     const size_t held = recorder.reports.size();
-    QTest::qWait(150);
-    // Paused between frames: no further report, not finished.
     QCOMPARE(recorder.reports.size(), held);
     QVERIFY(!saver.IsFinished());
     recorder.hook = nullptr;
@@ -271,6 +302,90 @@ void SaverTest::failuresAreNamed()
     QVERIFY(!failures[0].reason.isEmpty());
     QCOMPARE(failures[1].segment, 1);
     // The run still ends normally; the page that follows names the failures.
+    QCOMPARE(recorder.Count(SignalRecorder::Report::Done), 1);
+}
+
+void SaverTest::failureReasons_data()
+{
+    QTest::addColumn<QString>("folder"); // relative to the temporary folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder missing") << "missing" << "无法创建文件：文件或文件夹不存在";
+    // The piece's name is taken by a folder.
+    QTest::newRow("name is a folder") << "out" << "无法创建文件：这是一个文件夹，不是文件";
+}
+
+void SaverTest::failureReasons()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, reason);
+    auto file = Open(fixtures::Frames(0, 10));
+    SaveJob job = Job(file.get(), {{0, 4}});
+    job.outputFolder = m_dir->filePath(folder);
+    if (folder == "out")
+        QVERIFY(QDir().mkpath(CNameComposer::Paths(job)[0]));
+    CSegmentSaver saver(job, 2, CWorkerThread::kNormalPriority);
+    SignalRecorder recorder(&saver);
+    RunToEnd(saver);
+    const auto failures = saver.Failures();
+    QCOMPARE(failures.size(), size_t(1));
+    QCOMPARE(failures[0].reason, reason);
+}
+
+void SaverTest::namedPipeAsOutputIsRefused()
+{
+    auto file = Open(fixtures::Frames(0, 10));
+    SaveJob job = Job(file.get(), {{0, 4}, {5, 9}});
+    const QByteArray fifo = QFile::encodeName(CNameComposer::Paths(job)[0]);
+    QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+    CSegmentSaver saver(job, 2, CWorkerThread::kNormalPriority);
+    SignalRecorder recorder(&saver);
+    saver.Resume();
+    const bool returned = WaitUntil([&saver] { return saver.IsFinished(); }, 60000);
+    if (!returned) { // release a writer that waits for a reader, then fail
+        const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+        saver.Wait();
+        if (reader >= 0)
+            ::close(reader);
+    }
+    QVERIFY(returned);
+    const auto failures = saver.Failures();
+    QCOMPARE(failures.size(), size_t(1));
+    QCOMPARE(failures[0].segment, 0);
+    QVERIFY2(failures[0].reason.startsWith("无法创建文件："), qPrintable(failures[0].reason));
+    QCOMPARE(fixtures::Read(saver.Paths()[1]), fixtures::Frames(5, 5));
+}
+
+void SaverTest::fullDiskRemovesOnlyTheIncompletePiece_data()
+{
+    QTest::addColumn<bool>("keepIncomplete");
+    QTest::newRow("incomplete piece removed") << false;
+    QTest::newRow("incomplete piece kept") << true;
+}
+
+void SaverTest::fullDiskRemovesOnlyTheIncompletePiece()
+{
+    QFETCH(bool, keepIncomplete);
+    auto file = Open(fixtures::Frames(0, 40));
+    // Pieces of 10, 20 and 5 frames; no file may grow beyond 12 frames, as on a disk that is
+    // full for the second piece only.
+    SaveJob job = Job(file.get(), {{0, 9}, {10, 29}, {30, 34}});
+    CSegmentSaver saver(job, 2, CWorkerThread::kNormalPriority);
+    saver.SetKeepIncomplete(keepIncomplete);
+    SignalRecorder recorder(&saver);
+    {
+        fixtures::FileSizeLimit limit(12 * kFrameSize);
+        QVERIFY(limit.Active());
+        RunToEnd(saver);
+    }
+    const std::vector<QString> paths = saver.Paths();
+    QCOMPARE(fixtures::Read(paths[0]), fixtures::Frames(0, 10));
+    QCOMPARE(fixtures::Read(paths[2]), fixtures::Frames(30, 5));
+    const auto failures = saver.Failures();
+    QCOMPARE(failures.size(), size_t(1));
+    QCOMPARE(failures[0].segment, 1);
+    QVERIFY2(failures[0].reason.startsWith("写入文件出错："), qPrintable(failures[0].reason));
+    QCOMPARE(failures[0].reason.endsWith("（不完整的文件已删除）"), !keepIncomplete);
+    QCOMPARE(QFileInfo::exists(paths[1]), keepIncomplete);
     QCOMPARE(recorder.Count(SignalRecorder::Report::Done), 1);
 }
 

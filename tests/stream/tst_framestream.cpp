@@ -148,6 +148,28 @@ void CFrameStreamTest::scansFixtures()
         QCOMPARE(s.Frame(0)->Length(), firstLength);
     QVERIFY(s.Frame(-1) == nullptr);
     QVERIFY(s.Frame(n) == nullptr);
+
+    // Visiting finds the same frames without keeping them.
+    FilePtr again = OpenRead(Fixture(file.toLatin1().constData()));
+    CFrameStream v;
+    QByteArray visited;
+    int64_t offset = 0;
+    bool inOrder = true;
+    QCOMPARE(v.VisitFrames(again.get(), true, [&](const CStreamFrame &f) {
+        inOrder = inOrder && f.Offset() == offset && f.DataSize() == f.Length();
+        offset += f.Length();
+        visited.append(reinterpret_cast<const char *>(f.Data()), f.DataSize());
+        return true;
+    }), n);
+    QVERIFY(inOrder);
+    QCOMPARE(visited, bytes);
+    QCOMPARE(v.Count(), 0);
+    QCOMPARE(v.FirstSampleRate(), sampleRate);
+    QCOMPARE(v.FirstChannels(), channels);
+    // The visitor stops the scan.
+    std::rewind(again.get());
+    CFrameStream stopped;
+    QCOMPARE(stopped.VisitFrames(again.get(), false, [](const CStreamFrame &) { return false; }), 1);
 }
 
 void CFrameStreamTest::byteLevelStreams_data()
@@ -319,6 +341,27 @@ void CFrameStreamTest::decodesLikeMpg123()
     QCOMPARE(std::fread(pcm.data(), 1, pcm.size(), out.get()), size_t(pcm.size()));
     QCOMPARE(written, int64_t(expected.size()));
     QVERIFY(pcm == expected);
+
+    // Decoding while reading gives the same PCM, with progress by bytes from 0 up to 99.
+    FilePtr again = OpenRead(path);
+    CFrameStream streamed;
+    QSignalSpy progress(&streamed, &CFrameStream::Progress);
+    FilePtr out2(std::tmpfile());
+    int frames = 0;
+    const int64_t written2 = streamed.DecodeStream(again.get(), ReadAll(path).size(), out2.get(),
+                                                   &frames);
+    QCOMPARE(frames, s.Count());
+    QCOMPARE(written2, written);
+    std::fflush(out2.get());
+    std::rewind(out2.get());
+    QByteArray pcm2(static_cast<qsizetype>(written2), '\0');
+    QCOMPARE(std::fread(pcm2.data(), 1, pcm2.size(), out2.get()), size_t(pcm2.size()));
+    QVERIFY(pcm2 == expected);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.first().at(0).toInt(), 0);
+    QVERIFY(progress.last().at(0).toInt() <= 99);
+    for (int i = 1; i < progress.size(); ++i)
+        QVERIFY(progress[i].at(0).toInt() > progress[i - 1].at(0).toInt());
 }
 
 void CFrameStreamTest::writesAllFramesByteForByte_data()

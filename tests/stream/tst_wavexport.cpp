@@ -12,6 +12,12 @@
 #include "CWavHeader.h"
 #include "StreamTestUtil.h"
 
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace StreamTest;
 
 namespace {
@@ -51,8 +57,20 @@ ExportResult RunExport(const QString &source, const QString &destination)
                      Qt::BlockingQueuedConnection);
     if (task.Resume() != 1)
         return r;
-    for (int i = 0; i < 3000 && !r.finished; ++i)
-        QTest::qWait(10);
+    if (!QTest::qWaitFor([&r] { return r.finished; }, 60000)) {
+        // A task that waits on a named pipe (a source without a writer, a destination without
+        // a reader) is released, and then fails the test by its late finish.
+        std::signal(SIGPIPE, SIG_IGN);
+        const int writer = ::open(QFile::encodeName(source).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        const int reader = ::open(QFile::encodeName(destination).constData(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0)
+            ::close(reader);
+        task.Wait();
+        r.finished = false;
+        return r;
+    }
     task.Wait();
     return r;
 }
@@ -194,9 +212,12 @@ void CWavExportTest::refusesWhatWouldNotBeAWavFile_data()
     QTest::newRow("no frames") << "text.mp3" << "out.wav" << "没有找到";
     QTest::newRow("destination is the source") << "song.mp3" << "song.mp3" << "源文件";
     QTest::newRow("same file by another name") << "song.mp3" << "sub/../song.mp3" << "源文件";
-    QTest::newRow("missing source") << "missing.mp3" << "out.wav" << "无法打开";
+    QTest::newRow("missing source") << "missing.mp3" << "out.wav" << "无法打开源文件（文件或文件夹不存在）";
+    QTest::newRow("source is a folder") << "sub" << "out.wav" << "无法打开源文件（这是一个文件夹，不是文件）";
+    QTest::newRow("source is a named pipe") << "pipe.mp3" << "out.wav" << "命名管道";
+    QTest::newRow("destination is a named pipe") << "song.mp3" << "pipe.mp3" << "无法创建 WAV 文件";
     QTest::newRow("destination folder missing") << "song.mp3" << "nowhere/out.wav" << "无法创建";
-    QTest::newRow("destination cannot be written") << "song.mp3" << "/dev/full" << "写入";
+    QTest::newRow("destination cannot be written") << "song.mp3" << "/dev/full" << "写入 WAV 文件失败（磁盘空间不足）";
 }
 
 void CWavExportTest::refusesWhatWouldNotBeAWavFile()
@@ -211,6 +232,7 @@ void CWavExportTest::refusesWhatWouldNotBeAWavFile()
     QVERIFY(WriteAll(dir.filePath(QStringLiteral("text.mp3")), QByteArray(5000, 'x')));
     const QString out = dir.filePath(QStringLiteral("out.wav"));
     QVERIFY(WriteAll(out, "earlier content"));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.mp3"))).constData(), 0600), 0);
     if (destination == QLatin1String("/dev/full") && !QFileInfo::exists(destination))
         QSKIP("/dev/full is not available");
 

@@ -70,7 +70,8 @@ void CWorkerThreadTest::runsOnceAfterResume()
 {
     int argument = 7;
     CountingTask task(&argument);
-    QTest::qWait(30); // created suspended: nothing runs before Resume()
+    // Created suspended: no thread exists before Resume(), so nothing can run.
+    QVERIFY(!task.Created());
     QCOMPARE(task.runs.load(), 0);
     QVERIFY(!task.IsRunning());
     QCOMPARE(task.Resume(), 1);
@@ -109,7 +110,6 @@ void CWorkerThreadTest::resumeFailsWhenNoThreadCanBeMade()
     QCOMPARE(task.Resume(), -1); // stays refused
     QVERIFY(!task.Created());
     QVERIFY(task.Wait(0));
-    QTest::qWait(30);
     QCOMPARE(task.runs.load(), 0);
     QVERIFY(!task.IsRunning());
     QVERIFY(!task.IsFinished());
