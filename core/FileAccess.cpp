@@ -69,6 +69,10 @@ std::string ErrorText(int error)
         return "文件或文件夹不存在";
     case EISDIR:
         return "这是一个文件夹，不是文件";
+    case EFBIG:
+        return "文件太大";
+    case ENXIO:
+        return "命名管道没有读取方";
     case kNotRegularFile:
         return "不是普通文件（例如命名管道或设备）";
     default:
