@@ -68,11 +68,15 @@ bool CFrameTimeText::ParseTime(const QString &text, int64_t *microseconds)
         return false;
     int64_t whole = 0; // hours and minutes as seconds
     for (int i = 0; i + 1 < parts.size(); ++i) {
-        bool ok = false;
         const QString &field = parts[i];
-        const int value = field.toInt(&ok);
-        if (!ok || field.isEmpty() || field.size() > 6 || value < 0 || field.startsWith(u'+'))
+        if (field.isEmpty() || field.size() > 6)
             return false;
+        int value = 0;
+        for (QChar c : field) {
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c.unicode() - u'0');
+        }
         // After a colon a field counts within its unit: minutes and seconds below 60.
         if (i > 0 && value >= 60)
             return false;

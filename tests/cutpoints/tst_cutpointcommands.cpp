@@ -100,8 +100,20 @@ private:
         return frames;
     }
 
-    void KeyUndo() { QTest::keyClick(m_frame.get(), Qt::Key_Z, Qt::ControlModifier); }
-    void KeyRedo() { QTest::keyClick(m_frame.get(), Qt::Key_Y, Qt::ControlModifier); }
+    // The keys as a user presses them: to the widget that has the focus in the main window,
+    // which is active again once a modal window has closed (offscreen, it is activated here).
+    static QWidget *KeyTarget(QWidget *window)
+    {
+        if (!window->isActiveWindow()) {
+            window->activateWindow();
+            if (!QTest::qWaitForWindowActive(window))
+                qWarning("main window not active");
+        }
+        QWidget *focus = QApplication::focusWidget();
+        return focus ? focus : window;
+    }
+    void KeyUndo() { QTest::keyClick(KeyTarget(m_frame.get()), Qt::Key_Z, Qt::ControlModifier); }
+    void KeyRedo() { QTest::keyClick(KeyTarget(m_frame.get()), Qt::Key_Y, Qt::ControlModifier); }
 
 private slots:
     void init()
@@ -115,7 +127,9 @@ private slots:
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
         OpenAndWait(kSilence);
+        // Ctrl+Z and Ctrl+Y reach the window's actions while it is the active window.
         m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     }
 
     void cleanup()
