@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 
 #include <algorithm>
 
@@ -276,6 +277,9 @@ void CCutPointCommands::Import(const QString &path, bool cue)
     m_titles = titles;
     Commit(cue ? QStringLiteral("导入 CUE") : QStringLiteral("导入标签"));
     panel->RepaintNow();
+    m_frame->statusBar()->showMessage(QStringLiteral("已从 %1 导入 %2 个切割点")
+                                          .arg(QFileInfo(path).fileName())
+                                          .arg(result.cuts.size()));
 
     if (!result.warnings.isEmpty())
         QMessageBox::warning(m_frame, QStringLiteral("警告"), result.warnings.join(QLatin1Char('\n')));

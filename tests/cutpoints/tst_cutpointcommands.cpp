@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +213,54 @@ private slots:
         KeyUndo();
         QCOMPARE(Points(), Ints {});
         QVERIFY(!m_frame->Action(ID_EDIT_UNDO)->isEnabled());
+    }
+
+    // A time typed in the add dialog names its frame, unless the AddDialogTimes setting is
+    // off: then only whole numbers pass, as before.
+    void addDialogTimesFollowTheSetting()
+    {
+        m_frame->Settings()->SetAddDialogTimes(true);
+        WhenModal<QDialog>(this, [](QDialog *dialog) {
+            Control<QLineEdit>(dialog, IDC_ADD_FRAME)->setText(QStringLiteral("0:02.0"));
+            dialog->accept();
+        });
+        QVERIFY(m_frame->OnCommand(ID_ADD_CUTPOINTS));
+        const int frame = int(CFrameGrid::Of(*m_frame->CurrentFile()).FrameOfMicroseconds(2000000));
+        QCOMPARE(Points(), Ints { frame });
+        QCOMPARE(UndoText(), QStringLiteral("撤销 增加分割点"));
+
+        m_frame->Settings()->SetAddDialogTimes(false);
+        std::shared_ptr<MessageRecord> box;
+        WhenModal<QDialog>(this, [this, &box](QDialog *dialog) {
+            Control<QLineEdit>(dialog, IDC_ADD_FRAME)->setText(QStringLiteral("0:02.0"));
+            box = AnswerMessageBox(this, QMessageBox::Ok);
+            dialog->accept();
+            dialog->reject();
+        });
+        m_frame->OnCommand(ID_ADD_CUTPOINTS);
+        QVERIFY(box && box->shown);
+        QCOMPARE(box->text, QStringLiteral("请输入一个整数."));
+        QCOMPARE(Points(), Ints { frame });
+    }
+
+    // The setting is stored only once it was turned off (or was already stored), so files
+    // written before keep their keys.
+    void addDialogTimesStored()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("store.ini"));
+        { CSettingsStore store(path); }
+        QVERIFY(!QSettings(path, QSettings::IniFormat).contains(QStringLiteral("AddDialogTimes")));
+        {
+            CSettingsStore store(path);
+            QVERIFY(store.AddDialogTimes());
+            store.SetAddDialogTimes(false);
+        }
+        QVERIFY(!CSettingsStore(path).AddDialogTimes());
+        {
+            CSettingsStore store(path);
+            store.SetAddDialogTimes(true);
+        }
+        QVERIFY(CSettingsStore(path).AddDialogTimes());
     }
 
     void cueImportIsOneStepWithTitles()
