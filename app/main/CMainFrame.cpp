@@ -412,7 +412,8 @@ void CMainFrame::OnAddCutPoints()
     dialog.SetAcceptTimes(m_settings->AddDialogTimes());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The typed frame goes in rounded to a multiple of 5; equal parts clear first when asked.
+    // A typed frame goes in rounded to a multiple of 5, a typed time as the frame holding it;
+    // equal parts clear first when asked.
     CWavePanel *panel = WavePanel();
     if (!dialog.Request().ApplyTo(panel->CutPoints(), m_file ? m_file->Count() : 0))
         ShowError(CCutPointList::FullMessage());
