@@ -200,3 +200,12 @@ constexpr int IDC_FORMAT_COMMENT = 1091;
 constexpr int IDC_BLOCK_LIST = 1040;
 constexpr int IDC_BLOCK_PROGRESS = 1062;
 constexpr int IDC_BLOCK_SAVE = 1094;
+
+// ---- Cut point commands: undo/redo, CUE and label files, silence (33200-33299) ------------------
+constexpr int ID_EDIT_UNDO = 33200;
+constexpr int ID_EDIT_REDO = 33201;
+constexpr int ID_IMPORT_CUE = 33202;
+constexpr int ID_EXPORT_CUE = 33203;
+constexpr int ID_IMPORT_LABELS = 33204;
+constexpr int ID_EXPORT_LABELS = 33205;
+constexpr int ID_FIND_SILENCE = 33206;

@@ -1,5 +1,7 @@
 #include "CAddCutPointDlg.h"
 
+#include "CFrameGrid.h"
+#include "CFrameTimeText.h"
 #include "CIntegerCheck.h"
 #include "CMp3File.h"
 #include "resource.h"
@@ -13,6 +15,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +50,7 @@ CAddCutPointDlg::CAddCutPointDlg(CMp3File *file, QWidget *parent)
     m_partsUnit = Named(new QLabel(QStringLiteral("等份"), this), IDC_ADD_PARTS_UNIT);
     m_clearOld = Named(new QCheckBox(QStringLiteral("清除旧的分割点"), this), IDC_ADD_CLEAR_OLD);
     m_frameEdit->setMinimumWidth(90);
+    SetAcceptTimes(true);
     m_partsEdit->setMinimumWidth(90);
 
     auto *ok = Named(new QPushButton(QStringLiteral("确定(&O)"), this), IDOK);
@@ -93,6 +98,14 @@ CAddCutPointDlg::CAddCutPointDlg(CMp3File *file, QWidget *parent)
     SetMode(CAddCutPointRequest::AtFrame);
 }
 
+void CAddCutPointDlg::SetAcceptTimes(bool on)
+{
+    m_acceptTimes = on;
+    m_frameEdit->setToolTip(
+        on ? QStringLiteral("帧号，或时间：H:MM:SS.ss、MM:SS.ss 或带小数点的秒数（如 75.5）")
+           : QString());
+}
+
 void CAddCutPointDlg::SetMode(int mode)
 {
     m_request.mode = mode;
@@ -112,10 +125,24 @@ void CAddCutPointDlg::UpdateEnabling()
 
 void CAddCutPointDlg::accept()
 {
-    // Both fields must hold integers, the one of the other mode too; no range is imposed.
+    // Both fields must hold integers, the one of the other mode too; no range is imposed. The
+    // frame field also takes a time, which names the frame that contains it.
     int frame = 0;
     int parts = 0;
-    if (!CIntegerCheck::Read(m_frameEdit, frame) || !CIntegerCheck::Read(m_partsEdit, parts))
+    int64_t microseconds = 0;
+    const bool isTime
+        = m_acceptTimes && m_file && CFrameTimeText::ParseTime(m_frameEdit->text(), &microseconds);
+    if (isTime) {
+        const int64_t found = CFrameGrid::Of(*m_file).FrameOfMicroseconds(microseconds);
+        if (m_request.mode == CAddCutPointRequest::AtFrame && found >= m_file->Count()) {
+            Refuse(m_frameEdit, TimeRangeMessage(CFrameTimeText::Duration(m_file)));
+            return;
+        }
+        frame = static_cast<int>(std::min<int64_t>(found, m_file->Count()));
+    } else if (!CIntegerCheck::Read(m_frameEdit, frame)) {
+        return;
+    }
+    if (!CIntegerCheck::Read(m_partsEdit, parts))
         return;
     // The field of the chosen mode must also lie in the file: a frame of the file, a number of
     // parts that leaves every part at least one frame.
@@ -133,6 +160,7 @@ void CAddCutPointDlg::accept()
     m_request.frame = frame;
     m_request.parts = parts;
     m_request.clearOld = m_clearOld->isChecked();
+    m_request.exactFrame = isTime;
     QDialog::accept();
 }
 
@@ -141,6 +169,11 @@ QString CAddCutPointDlg::FrameRangeMessage(int frameCount)
     if (frameCount <= 0)
         return QStringLiteral("文件中没有帧，无法增加分割点。");
     return QStringLiteral("帧号超出范围：请输入 0 至 %1 之间的帧号。").arg(frameCount - 1);
+}
+
+QString CAddCutPointDlg::TimeRangeMessage(const QString &duration)
+{
+    return QStringLiteral("时间超出范围：文件长 %1，请输入在此之前的时间。").arg(duration);
 }
 
 QString CAddCutPointDlg::PartsRangeMessage(int frameCount)

@@ -17,6 +17,10 @@ public:
     // `file` (not owned) gives the frame range shown next to the frame field; may be null.
     explicit CAddCutPointDlg(CMp3File *file, QWidget *parent = nullptr);
 
+    // Whether the frame field also takes a time (the AddDialogTimes setting; on by default).
+    // Off, both fields take whole numbers only.
+    void SetAcceptTimes(bool on);
+
     // The values read on OK.
     const CAddCutPointRequest &Request() const { return m_request; }
 
@@ -28,6 +32,8 @@ public:
     // `frameCount` frames.
     static QString FrameRangeMessage(int frameCount);
     static QString PartsRangeMessage(int frameCount);
+    // The message of a typed time at or past the end of a file lasting `duration`.
+    static QString TimeRangeMessage(const QString &duration);
 
 private:
     void Refuse(QLineEdit *edit, const QString &message);
@@ -35,6 +41,7 @@ private:
     void UpdateEnabling();
 
     CMp3File *m_file;
+    bool m_acceptTimes = true;
     CAddCutPointRequest m_request;
     QRadioButton *m_frameMode;
     QRadioButton *m_partsMode;

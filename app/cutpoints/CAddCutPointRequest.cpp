@@ -5,7 +5,7 @@
 bool CAddCutPointRequest::ApplyTo(CCutPointList &list, int frameCount) const
 {
     if (mode == AtFrame)
-        return list.Insert(RoundedFrame(frame));
+        return list.Insert(exactFrame ? frame : RoundedFrame(frame));
 
     // Work on a copy so that a refused division does not leave the old points cleared.
     CCutPointList result = list;

@@ -13,12 +13,14 @@ public:
     int frame = 0; // typed frame number (the dialog accepts only frames of the file)
     int parts = 0; // typed number of parts (the dialog accepts 2 to the number of frames)
     bool clearOld = false;
+    bool exactFrame = false; // the frame came from a typed time: it goes in as it is
+
 
     // The typed frame truncated toward zero to a multiple of 5, the waveform's granularity.
     static int RoundedFrame(int frame) { return frame / 5 * 5; }
 
     // Applies the request to `list` of a file with `frameCount` frames: inserts the rounded
-    // frame, or clears (when asked) and inserts the equal parts. Returns false, leaving the list
+    // frame (the frame itself when exactFrame), or clears (when asked) and inserts the equal parts. Returns false, leaving the list
     // as it was, when the new points do not fit.
     bool ApplyTo(CCutPointList &list, int frameCount) const;
 };

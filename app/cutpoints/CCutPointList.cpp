@@ -192,3 +192,11 @@ std::vector<int> CCutPointList::LoadFile(const QString &path, bool *ok)
         *ok = readOk;
     return readOk ? ParseFileBytes(bytes) : std::vector<int> {};
 }
+
+bool CCutPointList::Assign(const std::vector<int> &points)
+{
+    if (static_cast<int>(points.size()) > kCapacity)
+        return false;
+    m_points = points;
+    return true;
+}

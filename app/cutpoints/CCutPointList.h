@@ -46,6 +46,9 @@ public:
     int InsertValues(const std::vector<int> &values, int cursorFrame);
     // Empties the list.
     void Clear() { m_points.clear(); }
+    // Makes the list exactly `points` (a state restored by undo or redo); false, changing
+    // nothing, when there are more than kCapacity of them.
+    bool Assign(const std::vector<int> &points);
     // Removes every entry equal to `frame`; returns how many went.
     int RemoveAtFrame(int frame);
     // Removes the entry at `pos`; false when pos is out of range.

@@ -18,4 +18,10 @@ public:
     // Whole seconds (truncated) from the start of `first` to the end of `last`, both inclusive;
     // 0 for a file without frames.
     static int64_t Seconds(CMp3File *file, int first, int last);
+    // A typed time as microseconds: "H:MM:SS.ss", "MM:SS.ss" (minutes and seconds below 60 after
+    // a colon) or seconds with a decimal point or an "s" ("75.5", "75.", "75s"). False for
+    // anything else, whole numbers included: those are frame numbers.
+    static bool ParseTime(const QString &text, int64_t *microseconds);
+    // Length of the file as "H:MM:SS.ss" (hundredths truncated), for messages.
+    static QString Duration(CMp3File *file);
 };

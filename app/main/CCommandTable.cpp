@@ -31,6 +31,14 @@ const std::vector<CommandInfo> &CCommandTable::Commands()
         { ID_LOAD_CUTPOINTS, "载入分割点(&L)\tCtrl+Shift+L", "Ctrl+Shift+L",
           "从一个文件载入分割点\n载入分割点", true },
         { ID_EDIT_CUTPOINTS, "编辑分割点(&P)", "", "显示分割点编辑\n分割点编辑", true },
+        // Edit, CUE and label files, silence: texts of undo and redo name the step.
+        { ID_EDIT_UNDO, "撤销", "Ctrl+Z", "撤销上一次对分割点的修改\n撤销", false },
+        { ID_EDIT_REDO, "重做", "Ctrl+Y", "重做撤销的分割点修改\n重做", false },
+        { ID_IMPORT_CUE, "导入 CUE…", "", "从 CUE 文件导入分割点和曲目名称\n导入 CUE", true },
+        { ID_EXPORT_CUE, "导出 CUE…", "", "把分割点和曲目名称导出为 CUE 文件\n导出 CUE", true },
+        { ID_IMPORT_LABELS, "导入标签…", "", "从标签文件导入分割点和名称\n导入标签", true },
+        { ID_EXPORT_LABELS, "导出标签…", "", "把分割点导出为标签文件\n导出标签", true },
+        { ID_FIND_SILENCE, "查找静音…", "", "查找文件中的静音并在其中设置分割点\n查找静音", true },
         // View
         { ID_VIEW_TOOLBAR, "工具栏(&T)", "", "显示或隐藏这工具栏\n切换工具栏", false },
         { ID_VIEW_STATUS_BAR, "状态栏(&S)", "", "显示或隐藏这状态栏 \n切换状态栏", false },

@@ -7,6 +7,7 @@
 #include "CDesktopSettings.h"
 #include "CHelpWindow.h"
 #include "CInstallPaths.h"
+#include "CCutPointCommands.h"
 #include "CLoadThread.h"
 #include "CMP3InfoDlg.h"
 #include "CMergerDlg.h"
@@ -73,6 +74,7 @@ CMainFrame::CMainFrame(const QString &settingsFile, QWidget *parent)
     CreateActions();
     CreateMenus();
     CreateToolBar();
+    m_cutCommands = new CCutPointCommands(this);
     statusBar()->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
 
     // Context-menu items and the play/stop buttons of the panels are main-window commands.
@@ -163,6 +165,9 @@ void CMainFrame::CreateMenus()
     file->addAction(Action(ID_SAVE_BLOCK));
     m_recentMenu = file->addMenu(QStringLiteral("最近打开文件(&R)"));
     file->addSeparator();
+    for (int id : { ID_IMPORT_CUE, ID_EXPORT_CUE, ID_IMPORT_LABELS, ID_EXPORT_LABELS })
+        file->addAction(Action(id));
+    file->addSeparator();
     file->addAction(Action(ID_CONVERT_WAV));
     file->addAction(Action(ID_MERGE));
     file->addAction(Action(ID_MP3_INFO));
@@ -175,6 +180,10 @@ void CMainFrame::CreateMenus()
     file->addSeparator();
     file->addAction(Action(ID_APP_EXIT));
 
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    edit->addAction(Action(ID_EDIT_UNDO));
+    edit->addAction(Action(ID_EDIT_REDO));
+
     QMenu *cut = menuBar()->addMenu(QStringLiteral("分割点(&C)"));
     cut->addAction(Action(ID_ADD_CUTPOINTS));
     cut->addAction(Action(ID_SET_CUTPOINT));
@@ -184,6 +193,8 @@ void CMainFrame::CreateMenus()
     cut->addAction(Action(ID_LOAD_CUTPOINTS));
     cut->addSeparator();
     cut->addAction(Action(ID_EDIT_CUTPOINTS));
+    cut->addSeparator();
+    cut->addAction(Action(ID_FIND_SILENCE));
 
     QMenu *view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     view->addAction(Action(ID_VIEW_TOOLBAR));
@@ -264,6 +275,12 @@ bool CMainFrame::OnCommand(int id)
         OnRecentFile(id);
         return true;
     }
+    // Whatever the command changes in the cut point list is one undoable step.
+    struct CommandStep {
+        CCutPointCommands *commands;
+        ~CommandStep() { commands->EndCommand(); }
+    } step { m_cutCommands };
+    m_cutCommands->BeginCommand(id);
     switch (id) {
     case ID_FILE_OPEN_MP3: OnOpen(); break;
     case ID_FILE_SAVE_SPLIT: OnSaveWizard(); break;
@@ -296,7 +313,7 @@ bool CMainFrame::OnCommand(int id)
     case ID_CONTEXT_HELP: OnContextHelp(); break;
     case ID_APP_ABOUT: OnAbout(); break;
     case ID_VISIT_WEBSITE: OnVisitWebSite(); break;
-    default: return false;
+    default: return m_cutCommands->Run(id);
     }
     return true;
 }
@@ -327,6 +344,7 @@ void CMainFrame::OnSaveWizard()
     SaveJob job = SaveJob::Make(WavePanel()->CutPoints().Segments(m_file->Count()), m_file.get(),
                                 QFile::decodeName(QByteArray::fromStdString(m_file->FileName())),
                                 m_settings->DefaultFolder());
+    m_cutCommands->FillTags(job.segments); // titles of an imported sheet
     CSaveWizard wizard(job, m_settings->ID3SaveType(), this);
     wizard.exec();
 }
@@ -388,9 +406,11 @@ void CMainFrame::OnSettings()
 void CMainFrame::OnAddCutPoints()
 {
     CAddCutPointDlg dialog(m_file.get(), this);
+    dialog.SetAcceptTimes(m_settings->AddDialogTimes());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The typed frame goes in rounded to a multiple of 5; equal parts clear first when asked.
+    // A typed frame goes in rounded to a multiple of 5, a typed time as the frame holding it;
+    // equal parts clear first when asked.
     CWavePanel *panel = WavePanel();
     if (!dialog.Request().ApplyTo(panel->CutPoints(), m_file ? m_file->Count() : 0))
         ShowError(CCutPointList::FullMessage());
@@ -598,6 +618,7 @@ void CMainFrame::OnLoadFinished(CLoadThread *task)
     DropCurrentFile();
     m_file = std::move(loaded);
     m_view->SetFile(m_file.get());
+    m_cutCommands->FileChanged();
     m_settings->AddRecentFile(m_loadingPath);
     RebuildRecentMenu();
     UpdateCommandUI();
@@ -653,7 +674,11 @@ void CMainFrame::dropEvent(QDropEvent *event)
             ShowError(QStringLiteral("文件不存在"));
             return;
         }
-        OpenMp3File(path);
+        // A CUE sheet dropped on the window sets the cut points of the open file.
+        if (path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive))
+            m_cutCommands->ImportCueFile(path);
+        else
+            OpenMp3File(path);
     });
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+class CCutPointCommands;
 class CLoadThread;
 class CMp3File;
 class CProgressDialog;
@@ -44,6 +45,8 @@ public:
     CWorkspaceView *View() const { return m_view; }
     CWavePanel *WavePanel() const;
     CToolBarEx *ToolBar() const { return m_toolBar; }
+    // Undo/redo, CUE and label files and the silence search of the cut point list.
+    CCutPointCommands *CutPointCommands() const { return m_cutCommands; }
     CLoadThread *Loader() const { return m_loader.get(); }
     // True from the start of a load until the task has handed the file over.
     bool IsLoading() const { return m_loading; }
@@ -117,6 +120,7 @@ private:
     std::unique_ptr<CLoadThread> m_loader;
     CWorkspaceView *m_view = nullptr;
     CToolBarEx *m_toolBar = nullptr;
+    CCutPointCommands *m_cutCommands = nullptr;
     QMenu *m_recentMenu = nullptr;
     CProgressDialog *m_progress = nullptr;
     std::map<int, QAction *> m_actions;

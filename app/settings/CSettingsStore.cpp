@@ -130,6 +130,9 @@ void CSettingsStore::Load()
         ResetToDefaults();
         return;
     }
+    // Read apart from the fixed order: a missing or unusable value leaves the default (on).
+    if (const auto times = ReadNumber(*m_settings, "AddDialogTimes"))
+        m_addDialogTimes = *times != 0;
     ReadRecentList();
 }
 
@@ -162,6 +165,8 @@ void CSettingsStore::Save()
     for (int role = 0; role < ColorRoleCount; ++role)
         s.setValue(QLatin1String(kColorNames[role]), m_colors[role]);
     s.setValue(QStringLiteral("QuickLoad"), m_quickLoad ? 1 : 0);
+    if (!m_addDialogTimes || s.contains(QStringLiteral("AddDialogTimes")))
+        s.setValue(QStringLiteral("AddDialogTimes"), m_addDialogTimes ? 1 : 0);
     s.remove(QLatin1String(kRecentGroup));
     s.beginGroup(QLatin1String(kRecentGroup));
     for (int i = 0; i < m_recentFiles.size(); ++i)

@@ -64,6 +64,12 @@ public:
     bool QuickLoad() const { return m_quickLoad; }
     void SetQuickLoad(bool on) { m_quickLoad = on; }
 
+    // AddDialogTimes: the add-cut-point dialog also takes times (H:MM:SS.ss, MM:SS.ss, 75.5);
+    // off, it takes frame numbers only. On unless stored as 0; written only once it was stored
+    // or turned off, so files without it stay as they are.
+    bool AddDialogTimes() const { return m_addDialogTimes; }
+    void SetAddDialogTimes(bool on) { m_addDialogTimes = on; }
+
     // Colours as stored: 32-bit values in the layout 0x00BBGGRR (red in the lowest byte).
     uint32_t ColorValue(ColorRole role) const;
     void SetColorValue(ColorRole role, uint32_t value);
@@ -118,5 +124,6 @@ private:
     int m_id3SaveType = 0;
     uint32_t m_colors[ColorRoleCount] = {};
     bool m_quickLoad = false;
+    bool m_addDialogTimes = true;
     QStringList m_recentFiles;
 };

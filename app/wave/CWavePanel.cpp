@@ -168,6 +168,12 @@ bool CWavePanel::RemoveCutPointAt(int position)
     return removed;
 }
 
+void CWavePanel::SetMarks(std::vector<std::pair<int, int>> marks)
+{
+    m_marks = std::move(marks);
+    RepaintNow();
+}
+
 std::vector<std::pair<int, int>> CWavePanel::BuildBlockList() const
 {
     return m_points.Blocks(m_file ? m_file->Count() : 0);
@@ -265,6 +271,14 @@ void CWavePanel::paintEvent(QPaintEvent *)
     emit VisibleFramesChanged(m_first, m_last, m_cursorFrame);
 
     p.drawImage(0, 0, m_layer.Render(geometry, viewport()->size(), m_file, palette, font()));
+
+    // Marked stretches: translucent amber, so the waveform stays readable underneath.
+    for (const auto &[first, end] : m_marks) {
+        const int x0 = std::max(geometry.ColumnOf(first), 0);
+        const int x1 = std::min(geometry.ColumnOf(end), w);
+        if (x1 >= 0 && x0 <= w)
+            p.fillRect(x0, 0, std::max(x1 - x0, 1), h, QColor(255, 170, 0, 90));
+    }
 
     p.setPen(QPen(palette.cutPointer, 2));
     for (int point : m_points.Points()) {

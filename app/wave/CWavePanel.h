@@ -58,6 +58,10 @@ public:
     int RemoveCutPointsAt(int frame);
     bool RemoveCutPointAt(int position);
     void SortCutPoints() { m_points.Sort(); }
+    // Stretches of frames [first, end) shaded over the waveform (pauses found by a search);
+    // an empty list removes them. Repaints.
+    void SetMarks(std::vector<std::pair<int, int>> marks);
+    const std::vector<std::pair<int, int>> &Marks() const { return m_marks; }
     // Blocks (first, end) for saving one block; (0, N) without points.
     std::vector<std::pair<int, int>> BuildBlockList() const;
 
@@ -121,6 +125,7 @@ private:
     int m_first = 0;
     int m_last = 0;
     CCutPointList m_points;
+    std::vector<std::pair<int, int>> m_marks;
     int m_pressX = 0;
     int m_dragIndex = -1;
     bool m_buttonDown = false;

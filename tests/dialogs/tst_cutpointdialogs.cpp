@@ -84,6 +84,8 @@ private slots:
     void addDialogRequestApplied();
     void addDialogRefusesOutOfRange_data();
     void addDialogRefusesOutOfRange();
+    void addDialogTakesTimes_data();
+    void addDialogTakesTimes();
     void equalPartsThatDoNotFitKeepTheList();
 
     void editorRows();
@@ -152,14 +154,25 @@ void TestCutPointDialogs::addDialogRefusesNonIntegers_data()
     QTest::addColumn<QString>("frameText");
     QTest::addColumn<QString>("partsText");
     QTest::addColumn<int>("focusId");
+    QTest::addColumn<bool>("times"); // the AddDialogTimes setting
     QTest::newRow("emptied disabled parts edit") << "100"
-                                                 << "" << IDC_ADD_PARTS;
+                                                 << "" << IDC_ADD_PARTS << true;
     QTest::newRow("letters in the frame") << "12a"
-                                          << "0" << IDC_ADD_FRAME;
-    QTest::newRow("decimal frame") << "1.5"
-                                   << "0" << IDC_ADD_FRAME;
+                                          << "0" << IDC_ADD_FRAME << true;
+    QTest::newRow("decimal frame, times off") << "1.5"
+                                              << "0" << IDC_ADD_FRAME << false;
+    QTest::newRow("time, times off") << "0:01.5"
+                                     << "0" << IDC_ADD_FRAME << false;
     QTest::newRow("beyond 32 bits") << "99999999999"
-                                    << "0" << IDC_ADD_FRAME;
+                                    << "0" << IDC_ADD_FRAME << true;
+    QTest::newRow("seconds past 59 after a colon") << "1:60.0"
+                                                   << "0" << IDC_ADD_FRAME << true;
+    QTest::newRow("minutes past 59 after hours") << "1:60:00"
+                                                 << "0" << IDC_ADD_FRAME << true;
+    QTest::newRow("negative time") << "-0:01.0"
+                                   << "0" << IDC_ADD_FRAME << true;
+    QTest::newRow("time in the parts edit") << "100"
+                                            << "0:01.0" << IDC_ADD_PARTS << true;
 }
 
 void TestCutPointDialogs::addDialogRefusesNonIntegers()
@@ -167,9 +180,11 @@ void TestCutPointDialogs::addDialogRefusesNonIntegers()
     QFETCH(QString, frameText);
     QFETCH(QString, partsText);
     QFETCH(int, focusId);
+    QFETCH(bool, times);
     QObject scope;
     auto file = OpenScanned(Fixture("mpeg1_44k_cbr128_stereo.mp3"));
     CAddCutPointDlg dialog(file.get());
+    dialog.SetAcceptTimes(times);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     Control<QLineEdit>(&dialog, IDC_ADD_FRAME)->setText(frameText);
@@ -254,6 +269,9 @@ void TestCutPointDialogs::addDialogRefusesOutOfRange_data()
     QTest::newRow("-3 parts") << 768 << true << "-3" << partsRange;
     QTest::newRow("one frame cannot be divided")
         << 1 << true << "2" << QStringLiteral("文件只有 1 帧，无法平均分割。");
+    // 767 frames last 20.04 s.
+    QTest::newRow("time past the end") << 767 << false << "0:21.0"
+                                       << QStringLiteral("时间超出范围：文件长 0:00:20.03，请输入在此之前的时间。");
 }
 
 void TestCutPointDialogs::addDialogRefusesOutOfRange()
@@ -291,6 +309,45 @@ void TestCutPointDialogs::addDialogRefusesOutOfRange()
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(dialog.Request().frame, 766);
     }
+}
+
+void TestCutPointDialogs::addDialogTakesTimes_data()
+{
+    // 2000 frames of 1152 samples at 44.1 kHz: 52.24 s. A time names the frame that holds it,
+    // not rounded to 5; a whole number stays a frame number.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<bool>("exact");
+    QTest::newRow("seconds") << "10.0" << 382 << true;
+    QTest::newRow("seconds with s") << "10s" << 382 << true;
+    QTest::newRow("seconds ending in a point") << "10." << 382 << true;
+    QTest::newRow("MM:SS.ss") << "0:30.25" << 1158 << true;
+    QTest::newRow("H:MM:SS.ss") << "0:00:00.5" << 19 << true;
+    QTest::newRow("H:MM:SS") << "0:00:52" << 1990 << true;
+    QTest::newRow("start of frame 383") << "10.004898" << 383 << true;
+    QTest::newRow("just before frame 383") << "10.004897" << 382 << true;
+    QTest::newRow("frame number") << "1234" << 1234 << false;
+}
+
+void TestCutPointDialogs::addDialogTakesTimes()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, frame);
+    QFETCH(bool, exact);
+    auto file = Synthetic(2000);
+    CAddCutPointDlg dialog(file.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto *edit = Control<QLineEdit>(&dialog, IDC_ADD_FRAME);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Request().frame, frame);
+    QCOMPARE(dialog.Request().exactFrame, exact);
+    CCutPointList list;
+    QVERIFY(dialog.Request().ApplyTo(list, file->Count()));
+    QCOMPARE(list.Points(), std::vector<int> { exact ? frame : frame / 5 * 5 });
 }
 
 void TestCutPointDialogs::equalPartsThatDoNotFitKeepTheList()

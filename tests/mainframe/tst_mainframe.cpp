@@ -241,7 +241,7 @@ private slots:
         QStringList titles;
         for (QAction *a : popups)
             titles << a->text();
-        QCOMPARE(titles, QStringList({ "文件(&F)", "分割点(&C)", "查看(&V)", "帮助(&H)" }));
+        QCOMPARE(titles, QStringList({ "文件(&F)", "编辑(&E)", "分割点(&C)", "查看(&V)", "帮助(&H)" }));
         // The recent submenu is the fourth item of the first popup.
         QCOMPARE(popups.at(0)->menu()->actions().at(3)->menu(), m_frame->RecentMenu());
         QCOMPARE(m_frame->RecentMenu()->title(), QStringLiteral("最近打开文件(&R)"));
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(m_frame->Action(ID_VIEW_STATUS_BAR)->statusTip(), QStringLiteral("显示或隐藏这状态栏 "));
         // The Help menu names the program.
         QStringList helpItems;
-        for (QAction *a : popups.at(3)->menu()->actions())
+        for (QAction *a : popups.last()->menu()->actions())
             helpItems << a->text();
         QCOMPARE(helpItems,
                  QStringList({ "帮助主题(&H)", "", "关于 Quorvel(&A)...", "访问我们的网站(&V) ..." }));
