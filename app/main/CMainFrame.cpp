@@ -327,6 +327,7 @@ void CMainFrame::OnSaveWizard()
     SaveJob job = SaveJob::Make(WavePanel()->CutPoints().Segments(m_file->Count()), m_file.get(),
                                 QFile::decodeName(QByteArray::fromStdString(m_file->FileName())),
                                 m_settings->DefaultFolder());
+    job.exact = m_settings->ExactCuts();
     CSaveWizard wizard(job, m_settings->ID3SaveType(), this);
     wizard.exec();
 }
@@ -335,6 +336,7 @@ void CMainFrame::OnSaveBlock()
     if (!m_file)
         return;
     CSaveBlockDlg dialog(m_file.get(), WavePanel()->CutPoints().Blocks(m_file->Count()), this);
+    dialog.SetExactCuts(m_settings->ExactCuts());
     dialog.exec();
 }
 void CMainFrame::OnConvertWav()
@@ -348,6 +350,7 @@ void CMainFrame::OnConvertWav()
 void CMainFrame::OnMerge()
 {
     CMergerDlg dialog(this);
+    dialog.SetExactCuts(m_settings->ExactCuts());
     dialog.exec();
 }
 void CMainFrame::OnMp3Info()

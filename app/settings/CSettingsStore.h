@@ -40,7 +40,7 @@ public:
     CSettingsStore(const CSettingsStore &) = delete;
     CSettingsStore &operator=(const CSettingsStore &) = delete;
 
-    // Writes all eleven values and the recent list ("Recent List" group, entries "0", "1", ...,
+    // Writes all eleven values, then ExactCuts, and the recent list ("Recent List" group, entries "0", "1", ...,
     // oldest first). Write failures are not reported.
     void Save();
 
@@ -63,6 +63,11 @@ public:
     // QuickLoad: skip computing the waveform levels while a file loads.
     bool QuickLoad() const { return m_quickLoad; }
     void SetQuickLoad(bool on) { m_quickLoad = on; }
+
+    // ExactCuts: pieces, blocks and merges get their own header frame and play sample-exact
+    // (on by default); off writes plain copies of the frames.
+    bool ExactCuts() const { return m_exactCuts; }
+    void SetExactCuts(bool on) { m_exactCuts = on; }
 
     // Colours as stored: 32-bit values in the layout 0x00BBGGRR (red in the lowest byte).
     uint32_t ColorValue(ColorRole role) const;
@@ -118,5 +123,6 @@ private:
     int m_id3SaveType = 0;
     uint32_t m_colors[ColorRoleCount] = {};
     bool m_quickLoad = false;
+    bool m_exactCuts = true;
     QStringList m_recentFiles;
 };
