@@ -21,6 +21,8 @@
 #include "CExactPiece.h"
 #include "CExactSource.h"
 #include "CMainFrame.h"
+#include "CSegmentSaver.h"
+#include "MergeJob.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CSettingsStore.h"
@@ -108,6 +110,9 @@ private slots:
     void cleanup();
     void wizardPiecesAreExact();
     void blockAndMergeAreExact();
+    void saverFallsBackWithNoteAndTag();
+    void saverCancelRemovesPiece();
+    void mergeJobKeepsItsGuards();
 
 private:
     void OpenFixture();
@@ -266,6 +271,106 @@ void ExactOutputTest::blockAndMergeAreExact()
     QVERIFY(pcm.ok);
     QCOMPARE(pcm.Frames(), m_pcm.Frames());
     QVERIFY(pcm.samples == m_pcm.samples);
+}
+
+namespace {
+
+template <typename Job>
+bool RunToEnd(Job &job)
+{
+    job.Resume();
+    return WaitUntil([&job] { return job.IsFinished(); }, 60000);
+}
+
+} // namespace
+
+void ExactOutputTest::saverFallsBackWithNoteAndTag()
+{
+    // Layer I frames cannot be cut exactly: plain pieces, their tags, and one note for all.
+    QByteArray layer1;
+    for (int i = 0; i < 20; ++i)
+        layer1 += QByteArray("\xFF\xFE\x10\xC0", 4) + QByteArray(28, char(i)); // 32-byte frames
+    const QString path = m_dir->filePath("layer1.mp2");
+    QVERIFY(fixtures::Write(path, layer1));
+    CMp3File file(QFile::encodeName(path).toStdString());
+    file.Scan();
+    QCOMPARE(file.Count(), 20);
+    SaveJob job = SaveJob::Make({{0, 4}, {5, 9}}, &file, path, m_dir->filePath("out"));
+    job.exact = true;
+    CSegmentSaver saver(job, 0);
+    QVERIFY(RunToEnd(saver));
+    QVERIFY(saver.Failures().empty());
+    QByteArray tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    QCOMPARE(fixtures::Read(saver.Paths()[0]), layer1.mid(0, 5 * 32) + tag);
+    QCOMPARE(fixtures::Read(saver.Paths()[1]), layer1.mid(5 * 32, 5 * 32) + tag);
+    QCOMPARE(saver.Notes().size(), 1);
+    QVERIFY2(saver.Notes()[0].contains(path), qPrintable(saver.Notes()[0]));
+}
+
+void ExactOutputTest::saverCancelRemovesPiece()
+{
+    OpenFixture();
+    SaveJob job = SaveJob::Make({{0, 20}, {21, 30}}, m_frame->CurrentFile(), m_source,
+                                m_dir->filePath("out"));
+    job.exact = true;
+    CSegmentSaver saver(job, 2);
+    saver.SetKeepIncomplete(true); // an exact piece cut short is never kept
+    saver.RequestCancel();
+    QVERIFY(RunToEnd(saver));
+    const auto failures = saver.Failures();
+    QCOMPARE(failures.size(), size_t(1));
+    QVERIFY2(failures[0].reason.contains("已取消"), qPrintable(failures[0].reason));
+    QVERIFY(QDir(m_dir->filePath("out")).isEmpty());
+}
+
+void ExactOutputTest::mergeJobKeepsItsGuards()
+{
+    const QString a = m_dir->filePath("a.mp3");
+    QVERIFY(QFile::copy(QStringLiteral(FIXTURE_DIR "/exact/cbr_info_44k_stereo.mp3"), a));
+    const QString out = m_dir->filePath("out.mp3");
+    const QByteArray before = fixtures::Read(m_source);
+
+    // An output that is an input is refused before anything is written.
+    {
+        MergeJob job({m_source, a}, a, CWorkerThread::kNormalPriority, true);
+        QVERIFY(RunToEnd(job));
+        QVERIFY(job.OutputError().startsWith("输出文件是要合并的文件之一"));
+        QCOMPARE(fixtures::Read(m_source), before);
+    }
+    // An input that cannot be read is named; the others are joined under one header.
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("folder.mp3"));
+        const QString folder = m_dir->filePath("folder.mp3");
+        MergeJob job({m_source, folder, a}, out, CWorkerThread::kNormalPriority, true);
+        QVERIFY(RunToEnd(job));
+        QVERIFY(!job.OutputFailed());
+        QCOMPARE(job.UnreadableInputs(), QStringList{folder});
+        const Layout layout = Inspect(out);
+        QVERIFY(layout.header);
+        QCOMPARE(layout.innerHeaders, 0);
+        QCOMPARE(layout.headerFrames, layout.audioFrames);
+        QCOMPARE(job.Frames(), layout.audioFrames);
+    }
+    // Inputs of another sample rate are joined as they are, with a warning for the user.
+    {
+        const QString other = QStringLiteral(FIXTURE_DIR "/mpeg1_48k_cbr128_stereo.mp3");
+        MergeJob job({m_source, other}, out, CWorkerThread::kNormalPriority, true);
+        QVERIFY(RunToEnd(job));
+        QVERIFY(!job.OutputFailed());
+        QVERIFY2(job.Note().contains("播放器"), qPrintable(job.Note()));
+    }
+    // A full disk: the incomplete output is removed and the error names it.
+    {
+        QFile::remove(out);
+        fixtures::FileSizeLimit limit(4096);
+        QVERIFY(limit.Active());
+        MergeJob job({m_source, a}, out, CWorkerThread::kNormalPriority, true);
+        QVERIFY(RunToEnd(job));
+        QVERIFY(job.OutputFailed());
+        QVERIFY2(job.OutputError().contains(out), qPrintable(job.OutputError()));
+    }
+    QVERIFY(!QFileInfo::exists(out));
 }
 
 int main(int argc, char *argv[])
