@@ -1,7 +1,8 @@
 #pragma once
 // Worker of the save-block dialog: writes the frames first ... end - 1 of the open file to one
 // file (as they are, or as an exact piece with its own header frame), with no tag, on a thread
-// of normal priority, reporting progress; a file it could not complete is removed. It does not own the CMp3File, which must outlive the thread.
+// of normal priority, reporting progress; a file it could not complete is removed. It does not
+// own the CMp3File, which must outlive the thread.
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "CSegmentSaver.h"
 
+#include "CExactPiece.h"
 #include "CFrameCopier.h"
 #include "CId3v1Tag.h"
 #include "CMp3File.h"
-#include "CExactPiece.h"
 #include "CNameComposer.h"
 #include "COutputGuard.h"
 #include "ID3SaveType.h"

@@ -32,7 +32,7 @@ public:
     // An existing folder whose absolute path fits the store's path limit.
     static bool IsUsableFolder(const QString &path);
 
-    // Writes save type, ID3 save type, quick loading and exact cuts into `store`, then checks the folder.
-    // A refused folder leaves the store's previous default folder in place.
+    // Writes save type, ID3 save type, quick loading and exact cuts into `store`, then checks
+    // the folder. A refused folder leaves the store's previous default folder in place.
     static FolderResult ApplyGeneral(CSettingsStore &store, const GeneralValues &values);
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The page "常规" of the settings sheet: output folder with its two save choices, the ID3 tag
-// policy, quick loading and exact cutting. It works on its own copy of the values; the sheet hands them to
-// CSettingsCommit after OK.
+// policy, quick loading and exact cutting. It works on its own copy of the values; the sheet
+// hands them to CSettingsCommit after OK.
 #include "CSettingsCommit.h"
 
 #include <QWidget>

@@ -40,8 +40,8 @@ public:
     CSettingsStore(const CSettingsStore &) = delete;
     CSettingsStore &operator=(const CSettingsStore &) = delete;
 
-    // Writes all eleven values, then ExactCuts, and the recent list ("Recent List" group, entries "0", "1", ...,
-    // oldest first). Write failures are not reported.
+    // Writes all eleven values, then ExactCuts, and the recent list ("Recent List" group,
+    // entries "0", "1", ..., oldest first). Write failures are not reported.
     void Save();
 
     // Path of the backing file (or registry path) the store reads and writes.

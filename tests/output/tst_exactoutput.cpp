@@ -163,7 +163,8 @@ void ExactOutputTest::ExpectPiece(const QString &path, int first, int end)
     QCOMPARE(layout.innerHeaders, 0);
     const CExactSource source(*m_frame->CurrentFile());
     const auto [b, e] = CExactPiece::SampleRange(source, first, end);
-    const ExactTestUtil::Pcm pcm = ExactTestUtil::DecodeGapless(QFile::encodeName(path).toStdString());
+    const ExactTestUtil::Pcm pcm =
+            ExactTestUtil::DecodeGapless(QFile::encodeName(path).toStdString());
     QVERIFY(pcm.ok);
     QCOMPARE(pcm.channels, m_pcm.channels);
     QCOMPARE(pcm.Frames(), e - b);
