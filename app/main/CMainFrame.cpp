@@ -345,6 +345,7 @@ void CMainFrame::OnSaveWizard()
                                 QFile::decodeName(QByteArray::fromStdString(m_file->FileName())),
                                 m_settings->DefaultFolder());
     m_cutCommands->FillTags(job.segments); // titles of an imported sheet
+    job.exact = m_settings->ExactCuts();
     CSaveWizard wizard(job, m_settings->ID3SaveType(), this);
     wizard.exec();
 }
@@ -353,6 +354,7 @@ void CMainFrame::OnSaveBlock()
     if (!m_file)
         return;
     CSaveBlockDlg dialog(m_file.get(), WavePanel()->CutPoints().Blocks(m_file->Count()), this);
+    dialog.SetExactCuts(m_settings->ExactCuts());
     dialog.exec();
 }
 void CMainFrame::OnConvertWav()
@@ -366,6 +368,7 @@ void CMainFrame::OnConvertWav()
 void CMainFrame::OnMerge()
 {
     CMergerDlg dialog(this);
+    dialog.SetExactCuts(m_settings->ExactCuts());
     dialog.exec();
 }
 void CMainFrame::OnMp3Info()

@@ -1,8 +1,13 @@
 #include "CBlockSaver.h"
 
+#include "CExactPiece.h"
 #include "CFrameCopier.h"
+#include "CMp3File.h"
 #include "CReportThrottle.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -12,9 +17,9 @@ constexpr int64_t kProgressSteps = 1000;
 
 } // namespace
 
-CBlockSaver::CBlockSaver(CMp3File *file, int first, int end, const QString &path)
+CBlockSaver::CBlockSaver(CMp3File *file, int first, int end, const QString &path, bool exact)
     : CWorkerThread(nullptr, kNormalPriority), m_file(file), m_first(first), m_end(end),
-      m_path(path)
+      m_path(path), m_exact(exact)
 {
 }
 
@@ -23,8 +28,40 @@ CBlockSaver::~CBlockSaver()
     Wait();
 }
 
+void CBlockSaver::WriteExact()
+{
+    // Bytes written map onto the block's frames for the bar.
+    const int total = m_end - m_first;
+    CReportThrottle throttle;
+    int64_t lastReported = -1;
+    ExactOptions options;
+    options.progress = [&](int64_t done, int64_t bytes) {
+        const int64_t frames = total * std::min(done, bytes) / std::max<int64_t>(bytes, 1);
+        const bool edge = lastReported < 0;
+        if ((edge || (frames - lastReported) * kProgressSteps >= total) && throttle.Due(edge)) {
+            lastReported = frames;
+            emit Progress(int(frames), total);
+        }
+        return true;
+    };
+    emit Progress(0, total);
+    lastReported = 0;
+    ExactOutcome outcome;
+    m_ok = CExactPiece::Write(*m_file, m_first, m_end, QFile::encodeName(m_path).toStdString(),
+                              options, &outcome);
+    m_note = QString::fromStdString(outcome.note);
+    // The writer has removed a file it could not complete.
+    if (!m_ok)
+        m_error = QString::fromStdString(outcome.error);
+}
+
 int CBlockSaver::Run(void * /*argument*/)
 {
+    if (m_exact && m_file) {
+        WriteExact();
+        emit Finished(m_ok, m_error);
+        return 0;
+    }
     CFrameCopier copier(m_file);
     if (copier.Create(m_path)) {
         const int total = m_end - m_first;

@@ -1,7 +1,8 @@
 #pragma once
 // Worker of the save-block dialog: writes the frames first ... end - 1 of the open file to one
-// file, with no tag, on a thread of normal priority, reporting progress; a file it could not
-// complete is removed. It does not own the CMp3File, which must outlive the thread.
+// file (as they are, or as an exact piece with its own header frame), with no tag, on a thread
+// of normal priority, reporting progress; a file it could not complete is removed. It does not
+// own the CMp3File, which must outlive the thread.
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,9 @@ class CMp3File;
 class CBlockSaver final : public QObject, public CWorkerThread {
     Q_OBJECT
 public:
-    CBlockSaver(CMp3File *file, int first, int end, const QString &path);
+    // exact: write the block through CExactPiece (own header frame, sample-exact); false writes
+    // a plain copy of the frames.
+    CBlockSaver(CMp3File *file, int first, int end, const QString &path, bool exact = false);
     ~CBlockSaver() override;
 
     // Whether a block cut short by a failure stays on disk (default false: it is removed and the
@@ -22,6 +25,8 @@ public:
 
     bool Succeeded() const { return m_ok; }
     const QString &ErrorText() const { return m_error; }
+    // The exact writer's note for the user (a block copied plainly, and why); often empty.
+    const QString &Note() const { return m_note; }
 
 signals:
     // Frames done and frames in the block, before each frame whose report the bar can show.
@@ -33,11 +38,15 @@ protected:
     int Run(void *argument) override;
 
 private:
+    void WriteExact();
+
     CMp3File *m_file;
     int m_first;
     int m_end;
     QString m_path;
+    bool m_exact;
     bool m_keepIncomplete = false;
     bool m_ok = false;
     QString m_error;
+    QString m_note;
 };

@@ -252,7 +252,7 @@ bool CMergerDlg::StartMerge(const QString &output)
     }
     m_job.reset(); // the previous job has ended
     m_output = output;
-    m_job = std::make_unique<MergeJob>(inputs, output);
+    m_job = std::make_unique<MergeJob>(inputs, output, MergeJob::kIdlePriority, m_exact);
     connect(m_job.get(), &MergeJob::Progress, this, &CMergerDlg::OnProgress,
             Qt::BlockingQueuedConnection);
     connect(m_job.get(), &MergeJob::Done, this, &CMergerDlg::OnDone, Qt::QueuedConnection);
@@ -287,7 +287,10 @@ void CMergerDlg::OnDone()
                               QStringLiteral("以下文件无法读取，未能合并进去：\n%1")
                                       .arg(m_job->UnreadableInputs().join(QLatin1Char('\n'))));
     } else {
-        QMessageBox::information(this, QStringLiteral("信息"), QStringLiteral("文件已合并！"));
+        QString text = QStringLiteral("文件已合并！");
+        if (!m_job->Note().isEmpty())
+            text += QLatin1Char('\n') + m_job->Note();
+        QMessageBox::information(this, QStringLiteral("信息"), text);
     }
 }
 

@@ -34,6 +34,9 @@ public:
         return QStringLiteral("合并列表中没有文件，请先增加要合并的文件！");
     }
     bool IsMerging() const;
+    // Merges through the exact join (one new header frame, clean joins) when on; plain copies
+    // of the frames when off (the default).
+    void SetExactCuts(bool on) { m_exact = on; }
 
     void reject() override; // refused while a merge runs
 
@@ -62,5 +65,6 @@ private:
     QPushButton *m_down;
     QString m_output;
     std::unique_ptr<MergeJob> m_job;
+    bool m_exact = false;
     bool m_running = false;
 };

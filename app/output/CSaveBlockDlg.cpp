@@ -108,7 +108,7 @@ bool CSaveBlockDlg::StartSave(int row, const QString &path)
     m_current = m_blocks[size_t(row)];
     m_outputPath = path;
     SetControlsEnabled(false);
-    m_saver = std::make_unique<CBlockSaver>(m_file, m_current.start, m_current.end, path);
+    m_saver = std::make_unique<CBlockSaver>(m_file, m_current.start, m_current.end, path, m_exact);
     connect(m_saver.get(), &CBlockSaver::Progress, this, &CSaveBlockDlg::OnProgress,
             Qt::BlockingQueuedConnection);
     connect(m_saver.get(), &CBlockSaver::Finished, this, &CSaveBlockDlg::OnFinished,
@@ -126,10 +126,15 @@ void CSaveBlockDlg::OnProgress(int done, int total)
 
 void CSaveBlockDlg::OnFinished(bool ok, const QString &error)
 {
-    m_saver.reset(); // the thread has sent its last report; this joins it
+    // The thread has sent its last report; resetting joins it.
+    const QString note = m_saver ? m_saver->Note() : QString();
+    m_saver.reset();
     SetControlsEnabled(true);
     if (ok) {
-        QMessageBox::information(this, QStringLiteral("信息"), QStringLiteral("区块已保存！"));
+        QString text = QStringLiteral("区块已保存！");
+        if (!note.isEmpty())
+            text += QLatin1Char('\n') + note;
+        QMessageBox::information(this, QStringLiteral("信息"), text);
     } else {
         QMessageBox::critical(this, QStringLiteral("错误"),
                               QStringLiteral("区块未能保存：\n%1\n%2").arg(m_outputPath, error));

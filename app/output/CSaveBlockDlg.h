@@ -25,6 +25,9 @@ public:
                   QWidget *parent = nullptr);
     ~CSaveBlockDlg() override;
 
+    // Blocks are written as exact pieces (own header frame, sample-exact) when on; plain copies
+    // of the frames when off (the default).
+    void SetExactCuts(bool on) { m_exact = on; }
     bool IsSaving() const { return m_saver != nullptr; }
     // Starts writing the block of `row` to `path`; false (with a message) when refused.
     bool StartSave(int row, const QString &path);
@@ -46,4 +49,5 @@ private:
     QPushButton *m_save;
     QPushButton *m_close;
     std::unique_ptr<CBlockSaver> m_saver;
+    bool m_exact = false;
 };

@@ -101,6 +101,7 @@ void CSaveWizardStep06::OnDone()
 {
     m_done = true;
     m_failures = m_saver->Failures();
+    m_notes = m_saver->Notes();
     emit completeChanged();
     if (m_cancelConfirmed)
         return;

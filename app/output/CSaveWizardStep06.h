@@ -27,6 +27,8 @@ public:
     bool IsSaving() const;
     CSegmentSaver *Saver() const { return m_saver.get(); }
     std::vector<CSegmentSaver::Failure> Failures() const { return m_failures; }
+    // The exact writer's notes (pieces copied plainly, and why), once saving is done.
+    QStringList Notes() const { return m_notes; }
 
 private:
     void OnFileProgress(int percent, const QString &path);
@@ -40,6 +42,7 @@ private:
     QProgressBar *m_fileBar;
     std::unique_ptr<CSegmentSaver> m_saver;
     std::vector<CSegmentSaver::Failure> m_failures;
+    QStringList m_notes;
     bool m_done = false;
     bool m_asking = false;
     bool m_doneWhileAsking = false;

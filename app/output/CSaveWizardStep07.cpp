@@ -21,9 +21,14 @@ CSaveWizardStep07::CSaveWizardStep07(SaveJob &job, const CSaveWizardStep06 *prog
     m_failures = new QListWidget(this);
     m_failures->setObjectName(QStringLiteral("failures"));
     m_failures->setVisible(false);
+    m_notes = new QLabel(this);
+    m_notes->setObjectName(QStringLiteral("notes"));
+    m_notes->setWordWrap(true);
+    m_notes->setVisible(false);
     m_openFolder = new QCheckBox(QStringLiteral("完成后打开文件夹"), this);
     m_openFolder->setObjectName(QString::number(IDC_WIZ_OPEN_FOLDER));
     Content()->addWidget(m_failures, 1);
+    Content()->addWidget(m_notes);
     Content()->addStretch(1);
     Content()->addWidget(m_openFolder);
     setFinalPage(true);
@@ -35,6 +40,9 @@ void CSaveWizardStep07::initializePage()
         wizard()->setButtonText(QWizard::CancelButton, QStringLiteral("关闭"));
     const auto failures = m_progressPage ? m_progressPage->Failures()
                                          : std::vector<CSegmentSaver::Failure>();
+    const QStringList notes = m_progressPage ? m_progressPage->Notes() : QStringList();
+    m_notes->setText(notes.join(QLatin1Char('\n')));
+    m_notes->setVisible(!notes.isEmpty());
     m_failures->clear();
     if (failures.empty())
         return;

@@ -2,6 +2,7 @@
 // Page 7 of the save wizard (dialog 166): the end of the run. It names the files that could not
 // be written, if any, and on Finish opens the output folder when asked to, through an opener the
 // wizard hands it (the desktop's file browser by default); an opener that fails is reported.
+// Notes of the exact writer (pieces copied plainly, and why) are shown under the list.
 
 #include "CSaveWizardPage.h"
 
@@ -11,6 +12,7 @@
 
 class CSaveWizardStep06;
 class QCheckBox;
+class QLabel;
 class QListWidget;
 
 class CSaveWizardStep07 final : public CSaveWizardPage {
@@ -29,6 +31,7 @@ public:
 private:
     const CSaveWizardStep06 *m_progressPage;
     QListWidget *m_failures;
+    QLabel *m_notes;
     QCheckBox *m_openFolder;
     FolderOpener m_opener;
 };

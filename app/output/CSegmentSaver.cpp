@@ -1,5 +1,6 @@
 #include "CSegmentSaver.h"
 
+#include "CExactPiece.h"
 #include "CFrameCopier.h"
 #include "CId3v1Tag.h"
 #include "CMp3File.h"
@@ -9,6 +10,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 
 namespace {
 
@@ -63,6 +65,12 @@ void CSegmentSaver::AddFailure(int k, const QString &path, const QString &reason
     m_failures.push_back({k, path, reason});
 }
 
+QStringList CSegmentSaver::Notes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_notes;
+}
+
 void CSegmentSaver::ReportFrame(int frame, int percent, const QString &path, bool edge)
 {
     const int64_t step = frame - m_lastFrame;
@@ -112,9 +120,68 @@ int CSegmentSaver::Run(void * /*argument*/)
     return 0;
 }
 
+QByteArray CSegmentSaver::TagBytes(int k)
+{
+    return ID3SaveType(m_id3Mode).BytesAfterSegment(
+            m_job.segments[size_t(k)].tag.data(), [this](uint8_t out[128]) {
+                // The source's tag is read afresh for every piece.
+                CId3v1Tag *sourceTag = m_job.file ? m_job.file->Id3v1Tag() : nullptr;
+                if (!sourceTag)
+                    return false;
+                sourceTag->Serialize(out);
+                return true;
+            });
+}
+
+bool CSegmentSaver::WriteExactFile(int first, int last, const QString &path, int k,
+                                   QString &reason)
+{
+    WaitWhilePaused();
+    if (m_cancel.load()) {
+        reason = QStringLiteral("保存已取消，此文件未写完（不完整的文件已删除）");
+        return false;
+    }
+    ReportFrame(first, 0, path, true);
+    ExactOptions options;
+    const QByteArray tag = TagBytes(k);
+    options.trailer.assign(tag.begin(), tag.end());
+    // Bytes written map onto the segment's frames for the two bars; pause and cancel are
+    // honoured between the writer's blocks.
+    options.progress = [&](int64_t done, int64_t total) {
+        WaitWhilePaused();
+        if (m_cancel.load())
+            return false;
+        const int64_t span = std::max<int64_t>(total, 1);
+        const int frame = first + int((int64_t(last) - first) * std::min(done, span) / span);
+        ReportFrame(frame, int(100 * std::min(done, span) / span), path, false);
+        return true;
+    };
+    ExactOutcome outcome;
+    const bool ok = CExactPiece::Write(*m_job.file, first, last + 1,
+                                       QFile::encodeName(path).toStdString(), options, &outcome);
+    if (!outcome.note.empty()) {
+        const QString note = QString::fromStdString(outcome.note);
+        std::lock_guard lock(m_mutex);
+        if (!m_notes.contains(note))
+            m_notes.append(note);
+    }
+    if (ok) {
+        ReportFrame(last, 100, path, true);
+        return true;
+    }
+    // The writer removes what it could not complete.
+    if (m_cancel.load())
+        reason = QStringLiteral("保存已取消，此文件未写完（不完整的文件已删除）");
+    else
+        reason = QString::fromStdString(outcome.error);
+    return false;
+}
+
 bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, int k,
                                      QString &reason)
 {
+    if (m_job.exact && m_job.file)
+        return WriteExactFile(first, last, path, k, reason);
     CFrameCopier copier(m_job.file);
     if (!copier.Create(path)) {
         reason = copier.Error();
@@ -140,15 +207,7 @@ bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, i
         return false;
     }
 
-    const QByteArray after = ID3SaveType(m_id3Mode).BytesAfterSegment(
-            m_job.segments[size_t(k)].tag.data(), [this](uint8_t out[128]) {
-                // The source's tag is read afresh for every piece.
-                CId3v1Tag *sourceTag = m_job.file ? m_job.file->Id3v1Tag() : nullptr;
-                if (!sourceTag)
-                    return false;
-                sourceTag->Serialize(out);
-                return true;
-            });
+    const QByteArray after = TagBytes(k);
     copier.AppendBytes(reinterpret_cast<const uint8_t *>(after.constData()), int(after.size()));
     const bool ok = copier.Close();
     reason = copier.Error();

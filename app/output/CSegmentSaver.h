@@ -1,11 +1,14 @@
 #pragma once
 // Background writer of the save wizard: writes every selected segment of its own copy of the job
-// as one file (the segment's frames, then the tag the ID3 mode asks for) and reports progress.
+// as one file (the segment's frames, or an exact piece of them when the job asks for one, then
+// the tag the ID3 mode asks for) and reports progress.
 // It reads frames through the shared CMp3File, which it does not own and which must outlive the
 // thread. Connect its signals blocking queued from the page that shows the progress.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -47,6 +50,9 @@ public:
 
     // Files that failed; complete once Done has been sent or the thread has ended.
     std::vector<Failure> Failures() const;
+    // Notes of the exact writer for the user (a piece copied plainly, and why), each once;
+    // complete once Done has been sent or the thread has ended.
+    QStringList Notes() const;
     // Output paths of the segments (empty for unselected ones), fixed at construction.
     const std::vector<QString> &Paths() const { return m_paths; }
 
@@ -69,6 +75,9 @@ private:
     void WaitWhilePaused();
     void ReportFrame(int frame, int percent, const QString &path, bool edge);
     void AddFailure(int k, const QString &path, const QString &reason);
+    QByteArray TagBytes(int k);
+    // The exact piece of segment [first, last]; a cancelled or failed piece is always removed.
+    bool WriteExactFile(int first, int last, const QString &path, int k, QString &reason);
 
     std::atomic<bool> m_cancel{false};
     int m_id3Mode;
@@ -82,6 +91,7 @@ private:
     std::atomic<bool> m_pauseRequested{false};
     std::atomic<bool> m_held{false};
     std::vector<Failure> m_failures;
+    QStringList m_notes;
 
     // Coalescing of the reports: only changes the page can show are sent, and no faster than the
     // screen shows them.

@@ -1,5 +1,6 @@
 #include "MergeJob.h"
 
+#include "CExactJoin.h"
 #include "CFrameCopier.h"
 #include "CFrameStream.h"
 #include "CMergeFormatCheck.h"
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <sys/stat.h>
@@ -24,8 +26,8 @@ constexpr size_t kReadBuffer = 1024 * 1024;
 
 } // namespace
 
-MergeJob::MergeJob(const QStringList &inputs, const QString &output, int priority)
-    : CWorkerThread(nullptr, priority), m_inputs(inputs), m_output(output)
+MergeJob::MergeJob(const QStringList &inputs, const QString &output, int priority, bool exact)
+    : CWorkerThread(nullptr, priority), m_inputs(inputs), m_output(output), m_exact(exact)
 {
 }
 
@@ -58,6 +60,10 @@ void MergeJob::Merge()
         m_outputError = QStringLiteral("输出文件是要合并的文件之一，未写入：\n%1").arg(clash);
         return;
     }
+    if (m_exact) {
+        MergeExact();
+        return;
+    }
     CFrameCopier output;
     if (output.Create(m_output)) {
         for (const QString &input : m_inputs) {
@@ -72,6 +78,51 @@ void MergeJob::Merge()
         if (output.RemoveOutput())
             m_outputError += QStringLiteral("（不完整的文件已删除）");
     }
+}
+
+void MergeJob::MergeExact()
+{
+    // An input that cannot be opened is reported and left out, as in a plain merge.
+    std::vector<std::string> readable;
+    for (const QString &path : m_inputs) {
+        const std::string name = QFile::encodeName(path).toStdString();
+        int error = 0;
+        const int fd = FileAccess::OpenForRead(name, &error);
+        if (fd < 0) {
+            AddUnreadable(path, error);
+            continue;
+        }
+        ::close(fd);
+        readable.push_back(name);
+    }
+    // Percentage of the whole output's bytes written: 0 first, then as a bar can show it.
+    CReportThrottle throttle;
+    throttle.Due(true);
+    emit Progress(0);
+    ExactOptions options;
+    options.progress = [&](int64_t done, int64_t total) {
+        if (throttle.Due(false))
+            emit Progress(int(std::clamp<int64_t>(done, 0, total) * 100
+                              / std::max<int64_t>(total, 1)));
+        return true;
+    };
+    ExactOutcome outcome;
+    // No input left: an empty output, as a plain merge of nothing readable makes.
+    if (readable.empty()) {
+        CFrameCopier output;
+        if (output.Create(m_output) && output.Close())
+            return;
+        m_outputError = output.Error();
+        return;
+    }
+    if (!CExactJoin::Write(readable, QFile::encodeName(m_output).toStdString(), options,
+                           &outcome)) {
+        // The writer has removed what it could not complete.
+        m_outputError = QString::fromStdString(outcome.error);
+        return;
+    }
+    m_note = QString::fromStdString(outcome.note);
+    m_frames = outcome.frames;
 }
 
 void MergeJob::AddUnreadable(const QString &path, int error)

@@ -3,7 +3,9 @@
 // output file (leading ID3v2 tags skipped, no tag added); a CFrameStream per input finds the
 // frames, which are copied as they are found, so memory does not grow with the inputs. It refuses
 // an empty list and an output that is one of its inputs before creating anything, and removes an
-// output it could not complete. It owns its copies of the paths; it reports through signals.
+// output it could not complete. In exact mode the readable inputs are joined by CExactJoin
+// instead (one new header frame for the whole, clean joins). It owns its copies of the paths;
+// it reports through signals.
 
 #include <QObject>
 #include <QString>
@@ -16,7 +18,9 @@ class CFrameCopier;
 class MergeJob final : public QObject, public CWorkerThread {
     Q_OBJECT
 public:
-    MergeJob(const QStringList &inputs, const QString &output, int priority = kIdlePriority);
+    // exact: join through CExactJoin; false copies the frames as they are.
+    MergeJob(const QStringList &inputs, const QString &output, int priority = kIdlePriority,
+             bool exact = false);
     ~MergeJob() override;
 
     // Results, valid once Done has been sent.
@@ -26,6 +30,8 @@ public:
     // One line per unreadable input: the path and why it could not be read.
     const QStringList &InputErrors() const { return m_inputErrors; }
     int Frames() const { return m_frames; }
+    // The exact join's note for the user (a plain join, and why); often empty.
+    const QString &Note() const { return m_note; }
 
     // Empty when the first audio frames of all readable `inputs` agree in MPEG version, sample
     // rate and channel count; otherwise a message naming the first input that differs from the
@@ -44,12 +50,15 @@ protected:
 
 private:
     void Merge();
+    void MergeExact();
     void CopyInput(const QString &path, CFrameCopier &output);
     void AddUnreadable(const QString &path, int error);
 
     QStringList m_inputs;
     QString m_output;
+    bool m_exact;
     QString m_outputError;
+    QString m_note;
     QStringList m_unreadable;
     QStringList m_inputErrors;
     int m_frames = 0;

@@ -41,6 +41,9 @@ struct SaveJob {
     int namingMode = Numbered;
     int32_t startNumber = 0;
     QStringList nameTokens;
+    // Each piece gets its own header frame and plays sample-exact (CExactPiece); false writes
+    // plain copies of the frames.
+    bool exact = false;
 
     // A job with the defaults of a new wizard run: every range selected with a zero tag, the
     // base name taken from the source path (its last component, extension included), numbered

@@ -23,6 +23,7 @@ CSettingsCommit::FolderResult CSettingsCommit::ApplyGeneral(CSettingsStore &stor
     store.SetSaveType(values.saveType);
     store.SetID3SaveType(values.id3SaveType);
     store.SetQuickLoad(values.quickLoad);
+    store.SetExactCuts(values.exactCuts);
 
     if (IsUsableFolder(values.folder)) {
         store.SetDefaultFolder(QDir::cleanPath(QFileInfo(values.folder).absoluteFilePath()));

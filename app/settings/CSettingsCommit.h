@@ -9,12 +9,13 @@ class CSettingsStore;
 class CSettingsCommit final {
 public:
     // What the general page edits: save type (0 default folder, 1 ask every time), ID3 save type
-    // (0 ask, 1 copy the source's tag, 2 none), the folder text and quick loading.
+    // (0 ask, 1 copy the source's tag, 2 none), the folder text, quick loading and exact cuts.
     struct GeneralValues {
         int saveType = 1;
         int id3SaveType = 0;
         QString folder;
         bool quickLoad = false;
+        bool exactCuts = true; // pieces with their own header, sample-exact
     };
 
     enum class FolderResult {
@@ -31,7 +32,7 @@ public:
     // An existing folder whose absolute path fits the store's path limit.
     static bool IsUsableFolder(const QString &path);
 
-    // Writes save type, ID3 save type and quick loading into `store`, then checks the folder.
-    // A refused folder leaves the store's previous default folder in place.
+    // Writes save type, ID3 save type, quick loading and exact cuts into `store`, then checks
+    // the folder. A refused folder leaves the store's previous default folder in place.
     static FolderResult ApplyGeneral(CSettingsStore &store, const GeneralValues &values);
 };

@@ -23,6 +23,7 @@ CSettingsDlg::CSettingsDlg(CSettingsStore &store, QWidget *parent)
     values.id3SaveType = store.ID3SaveType();
     values.folder = store.DefaultFolder();
     values.quickLoad = store.QuickLoad();
+    values.exactCuts = store.ExactCuts();
     m_general = new CSettingsGeneralPage(values, m_tabs);
     m_layout = new CSettingsLayoutPage(&store, m_tabs);
     m_tabs->addTab(m_general, QStringLiteral("常规"));

@@ -94,10 +94,16 @@ CSettingsGeneralPage::CSettingsGeneralPage(const CSettingsCommit::GeneralValues 
     m_quickLoad
         = Named(new QCheckBox(QStringLiteral("快速载入 mp3 文件"), this), IDC_SET_QUICK_LOAD);
 
+    m_exactCuts = new QCheckBox(QStringLiteral("精确无缝切割（推荐）"), this);
+    m_exactCuts->setObjectName(ExactCutsName());
+    m_exactCuts->setToolTip(QStringLiteral(
+        "每个分割文件带有自己的 VBR 文件头，播放时长准确，切点处无杂音、不丢失采样"));
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(folderBox);
     layout->addWidget(id3Box);
     layout->addWidget(m_quickLoad);
+    layout->addWidget(m_exactCuts);
     layout->addStretch(1);
 
     connect(m_saveTypeGroup, &QButtonGroup::idClicked, this,
@@ -113,6 +119,7 @@ void CSettingsGeneralPage::ReadControls()
 {
     m_values.folder = m_folderEdit->text();
     m_values.quickLoad = m_quickLoad->isChecked();
+    m_values.exactCuts = m_exactCuts->isChecked();
 }
 
 void CSettingsGeneralPage::ShowValues()
@@ -131,6 +138,7 @@ void CSettingsGeneralPage::ShowValues()
     }
     m_folderEdit->setText(m_values.folder);
     m_quickLoad->setChecked(m_values.quickLoad);
+    m_exactCuts->setChecked(m_values.exactCuts);
 }
 
 void CSettingsGeneralPage::OnSaveTypeClicked(int type)

@@ -1,7 +1,7 @@
 #pragma once
 // The page "常规" of the settings sheet: output folder with its two save choices, the ID3 tag
-// policy and quick loading. It works on its own copy of the values; the sheet hands them to
-// CSettingsCommit after OK.
+// policy, quick loading and exact cutting. It works on its own copy of the values; the sheet
+// hands them to CSettingsCommit after OK.
 #include "CSettingsCommit.h"
 
 #include <QWidget>
@@ -25,7 +25,9 @@ public:
 
     // The page's values as last read from its controls.
     const CSettingsCommit::GeneralValues &Values() const { return m_values; }
-    // Reads the folder edit and the quick-load box into the page (on leaving it and on OK).
+    // Name of the check box "精确无缝切割（推荐）".
+    static QString ExactCutsName() { return QStringLiteral("exactCuts"); }
+    // Reads the folder edit and the two check boxes into the page (on leaving it and on OK).
     void ReadControls();
     // Replaces the folder chooser of the browse button (QFileDialog::getExistingDirectory by
     // default); tests put in their own.
@@ -33,7 +35,7 @@ public:
 
 private:
     // Checks the radio buttons of the values, enables the folder controls for save type 0 and
-    // puts the page's folder and quick-load state back into their controls.
+    // puts the page's folder and check-box states back into their controls.
     void ShowValues();
     void OnSaveTypeClicked(int type);
     void OnBrowse();
@@ -46,4 +48,5 @@ private:
     QLineEdit *m_folderEdit;
     QPushButton *m_browseButton;
     QCheckBox *m_quickLoad;
+    QCheckBox *m_exactCuts;
 };

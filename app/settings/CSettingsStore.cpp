@@ -107,6 +107,10 @@ void CSettingsStore::Load()
         ResetToDefaults();
         return;
     }
+    // ExactCuts came later than the other values: a store without it keeps the default, and an
+    // unusable one does not reset the rest.
+    if (const auto exact = ReadNumber(*m_settings, "ExactCuts"))
+        m_exactCuts = *exact != 0;
     // Read in a fixed order; each value is kept at once, and the first unusable one stops the
     // reading, so the values read before it (ID3SaveType, QuickLoad) survive the reset.
     const auto folder = ReadPath(*m_settings, QStringLiteral("DefaultFolder"));
@@ -167,6 +171,7 @@ void CSettingsStore::Save()
     s.setValue(QStringLiteral("QuickLoad"), m_quickLoad ? 1 : 0);
     if (!m_addDialogTimes || s.contains(QStringLiteral("AddDialogTimes")))
         s.setValue(QStringLiteral("AddDialogTimes"), m_addDialogTimes ? 1 : 0);
+    s.setValue(QStringLiteral("ExactCuts"), m_exactCuts ? 1 : 0);
     s.remove(QLatin1String(kRecentGroup));
     s.beginGroup(QLatin1String(kRecentGroup));
     for (int i = 0; i < m_recentFiles.size(); ++i)

@@ -40,8 +40,8 @@ public:
     CSettingsStore(const CSettingsStore &) = delete;
     CSettingsStore &operator=(const CSettingsStore &) = delete;
 
-    // Writes all eleven values and the recent list ("Recent List" group, entries "0", "1", ...,
-    // oldest first). Write failures are not reported.
+    // Writes all eleven values, then ExactCuts, and the recent list ("Recent List" group,
+    // entries "0", "1", ..., oldest first). Write failures are not reported.
     void Save();
 
     // Path of the backing file (or registry path) the store reads and writes.
@@ -69,6 +69,10 @@ public:
     // or turned off, so files without it stay as they are.
     bool AddDialogTimes() const { return m_addDialogTimes; }
     void SetAddDialogTimes(bool on) { m_addDialogTimes = on; }
+    // ExactCuts: pieces, blocks and merges get their own header frame and play sample-exact
+    // (on by default); off writes plain copies of the frames.
+    bool ExactCuts() const { return m_exactCuts; }
+    void SetExactCuts(bool on) { m_exactCuts = on; }
 
     // Colours as stored: 32-bit values in the layout 0x00BBGGRR (red in the lowest byte).
     uint32_t ColorValue(ColorRole role) const;
@@ -125,5 +129,6 @@ private:
     uint32_t m_colors[ColorRoleCount] = {};
     bool m_quickLoad = false;
     bool m_addDialogTimes = true;
+    bool m_exactCuts = true;
     QStringList m_recentFiles;
 };

@@ -45,6 +45,7 @@ private slots:
     void commitFolder_data();
     void commitFolder();
     void commitChoices();
+    void exactCutsBoxIsStored();
     void layoutNeverShownKeepsColors();
     void schemeLoadedThenCancelStays();
     void schemeLoadAnsweredNoChangesNothing();
@@ -341,6 +342,29 @@ void TestSettingsDialog::commitChoices()
     });
     QVERIFY(!CSettingsDlg::Run(*m_store, nullptr, {}));
     QCOMPARE(m_store->ID3SaveType(), 2);
+}
+
+// The box "精确无缝切割（推荐）" on the first page shows the store's value, which is on for a new
+// store; OK stores the change and the next dialog shows it again.
+void TestSettingsDialog::exactCutsBoxIsStored()
+{
+    QVERIFY(m_store->ExactCuts());
+    QObject scope;
+    for (const bool expected : {true, false}) {
+        WhenModal<CSettingsDlg>(&scope, [&](CSettingsDlg *dialog) {
+            auto *box = dialog->findChild<QCheckBox *>(CSettingsGeneralPage::ExactCutsName());
+            QVERIFY(box);
+            QCOMPARE(box->text(), QString("精确无缝切割（推荐）"));
+            QCOMPARE(box->isChecked(), expected);
+            QVERIFY(box->isVisibleTo(dialog));
+            box->click();
+            ClickOk(dialog);
+        });
+        QVERIFY(CSettingsDlg::Run(*m_store, nullptr, {}));
+        QCOMPARE(m_store->ExactCuts(), !expected);
+        m_store->Save();
+        QCOMPARE(CSettingsStore(StorePath()).ExactCuts(), !expected);
+    }
 }
 
 void TestSettingsDialog::layoutNeverShownKeepsColors()

@@ -100,6 +100,8 @@ void EndToEndTest::init()
     m_frame->SetNativeDialogs(false);
     m_frame->Settings()->SetDefaultFolder(m_dir->filePath("out"));
     m_frame->Settings()->SetID3SaveType(0);
+    // Plain copies: the outputs are compared with the source's frames byte for byte.
+    m_frame->Settings()->SetExactCuts(false);
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
 }

@@ -62,6 +62,7 @@ private slots:
             ExpectSchemeZeroDefaults(store);
             QCOMPARE(store.ID3SaveType(), 0);
             QCOMPARE(store.QuickLoad(), false);
+            QCOMPARE(store.ExactCuts(), true);
             QVERIFY(store.RecentFiles().isEmpty());
             // Named accessors agree with the stored layout: red is the lowest byte.
             QCOMPARE(store.CutPointerColor(), QColor(255, 62, 62));
@@ -69,8 +70,8 @@ private slots:
         }
         QSettings s(m_path, QSettings::IniFormat);
         const QStringList expected = { "BackgroundColor", "CutPointerColor", "DefaultFolder",
-            "FrameLineColor", "GridLineColor", "ID3SaveType", "PositionTextColor", "QuickLoad",
-            "SaveType", "SelectedLineColor", "TitleBackgroundColor" };
+            "ExactCuts", "FrameLineColor", "GridLineColor", "ID3SaveType", "PositionTextColor",
+            "QuickLoad", "SaveType", "SelectedLineColor", "TitleBackgroundColor" };
         QStringList keys = s.childKeys();
         keys.sort();
         QCOMPARE(keys, expected);
@@ -100,6 +101,41 @@ private slots:
         QCOMPARE(store.ColorValue(CSettingsStore::GridLine), 0xFFFFFFFFu);
         QCOMPARE(store.ColorValue(CSettingsStore::FrameLine), 0x030201u);
         QCOMPARE(store.RecentFiles(), (QStringList { "/a.mp3", "/b,c.mp3" }));
+    }
+
+    // ExactCuts is read on its own: missing or unusable it stays on and changes nothing else;
+    // a stored 0 turns it off, and a saved change reads back.
+    void exactCuts_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("missing") << QVariant() << true;
+        QTest::newRow("zero") << QVariant(0) << false;
+        QTest::newRow("one") << QVariant(1) << true;
+        QTest::newRow("text") << QVariant("yes") << true;
+    }
+
+    void exactCuts()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(bool, exact);
+        {
+            QSettings s(m_path, QSettings::IniFormat);
+            WriteGoodValues(s);
+            if (value.isValid())
+                s.setValue("ExactCuts", value);
+            else
+                s.remove("ExactCuts");
+        }
+        {
+            CSettingsStore store(m_path);
+            QCOMPARE(store.ExactCuts(), exact);
+            QCOMPARE(store.SaveType(), 0);
+            QCOMPARE(store.QuickLoad(), true);
+            QCOMPARE(store.DefaultFolder(), QString("/data/out"));
+            store.SetExactCuts(!exact);
+        }
+        QCOMPARE(CSettingsStore(m_path).ExactCuts(), !exact);
     }
 
     // One value is replaced by something unusable; everything read before it is kept for
