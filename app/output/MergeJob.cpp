@@ -3,7 +3,7 @@
 #include "CExactJoin.h"
 #include "CFrameCopier.h"
 #include "CFrameStream.h"
-#include "CMergeFormatCheck.h"
+#include "CMergeCompatibility.h"
 #include "COutputGuard.h"
 #include "CReportThrottle.h"
 #include "FileAccess.h"
@@ -38,7 +38,29 @@ MergeJob::~MergeJob()
 
 QString MergeJob::FormatMismatch(const QStringList &inputs)
 {
-    return CMergeFormatCheck::Mismatch(inputs);
+    const std::optional<CMergeCompatibility::Mismatch> found =
+            CMergeCompatibility::FirstMismatch(inputs);
+    if (!found)
+        return QString();
+    const CMergeCompatibility::Format &format = found->format, &first = found->expected;
+    auto version = [](int v) {
+        return CMergeCompatibility::Describe({v, 0, 0}).section(QLatin1Char(','), 0, 0);
+    };
+    QStringList differences;
+    if (format.version != first.version)
+        differences << QStringLiteral("MPEG 版本 %1（第一个文件为 %2）")
+                               .arg(version(format.version), version(first.version));
+    if (format.sampleRate != first.sampleRate)
+        differences << QStringLiteral("采样率 %1 Hz（第一个文件为 %2 Hz）")
+                               .arg(format.sampleRate)
+                               .arg(first.sampleRate);
+    if (format.channels != first.channels)
+        differences << QStringLiteral("声道数 %1（第一个文件为 %2）")
+                               .arg(format.channels)
+                               .arg(first.channels);
+    return QStringLiteral("以下文件的音频格式与第一个文件 %1 不同：\n%2\n%3\n"
+                          "合并后的文件可能无法正常播放。")
+            .arg(found->reference, found->path, differences.join(QStringLiteral("；")));
 }
 
 int MergeJob::Run(void * /*argument*/)

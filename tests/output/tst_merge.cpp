@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include "CMergeEstimate.h"
-#include "CMergeFormatCheck.h"
 #include "CMergerDlg.h"
 #include "DialogAnswer.h"
 #include "EventWait.h"
