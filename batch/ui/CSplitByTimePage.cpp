@@ -88,7 +88,7 @@ CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
     // The frame-accurate mode's row, in the place of the seconds row: a part length typed as
     // seconds or mm:ss, or a number of equal parts. Added after the anchors above so that the
     // length box keeps its width.
-    m_byLength = new QRadioButton(QStringLiteral("每份时长:"), this);
+    m_byLength = new QRadioButton(QStringLiteral("每份时长"), this);
     U::Place(m_byLength, IDC_TIME_BY_LENGTH, 8, 226, 46, 14);
     m_partLength = new QLineEdit(QStringLiteral("60"), this);
     U::Place(m_partLength, IDC_TIME_LENGTH, 56, 226, 46, 14);

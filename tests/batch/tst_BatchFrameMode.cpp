@@ -99,6 +99,7 @@ private slots:
     void splitByTime();
     void typedTimes_data();
     void typedTimes();
+    void screenshots();
 };
 
 void TestBatchFrameMode::cutEngine_data()
@@ -366,6 +367,31 @@ void TestBatchFrameMode::settingRemembered()
                 && dlg.MergePage()->FrameAccurate());
     }
     QVERIFY(CBatchSettings().FrameAccurate());
+}
+
+// Pictures of the new controls for checking by eye: TAMSOR_SCREENSHOT_DIR=folder.
+void TestBatchFrameMode::screenshots()
+{
+    const QString out = qEnvironmentVariable("TAMSOR_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        QSKIP("set TAMSOR_SCREENSHOT_DIR to write screenshots");
+    QTemporaryDir dir;
+    const QString vbr = Put(dir, kVbr);
+    const QString mpeg2 = Put(dir, kMpeg2);
+    Window w(1, true);
+    QVERIFY(QTest::qWaitForWindowExposed(&w.dlg));
+    w.dlg.CutRangePage()->SetSource(vbr);
+    Ctl<QLineEdit>(w.Page(), IDC_CUT_FOLDER)->setText(dir.path());
+    Ctl<QLineEdit>(w.Page(), IDC_CUT_START)->setText(QStringLiteral("0:10"));
+    Ctl<QLineEdit>(w.Page(), IDC_CUT_END)->setText(QStringLiteral("0:15"));
+    QTest::qWait(50);
+    QVERIFY(w.dlg.grab().save(out + QStringLiteral("/tamsor-exact-cut.png")));
+    w.dlg.Tabs()->setCurrentIndex(2);
+    w.dlg.SplitByTimePage()->AddFiles({ vbr, mpeg2 });
+    Ctl<QLineEdit>(w.Page(), IDC_TIME_LENGTH)->setText(QStringLiteral("5:00"));
+    Ctl<QLineEdit>(w.Page(), IDC_TIME_FOLDER)->setText(dir.path());
+    QTest::qWait(50);
+    QVERIFY(w.dlg.grab().save(out + QStringLiteral("/tamsor-split-time.png")));
 }
 
 int main(int argc, char *argv[])
