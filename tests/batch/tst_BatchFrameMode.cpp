@@ -350,6 +350,13 @@ void TestBatchFrameMode::settingRemembered()
         QVERIFY(w.dlg.SplitByTimePage()->FrameAccurate());
         QVERIFY(Ctl<QLineEdit>(w.Page(), IDC_TIME_LENGTH)->isVisible());
         QVERIFY(!Ctl<QSpinBox>(w.Page(), IDC_TIME_SPIN)->isVisible());
+        // The box stays below the tabs when the window grows.
+        QCheckBox *box = w.dlg.FrameAccurateBox();
+        const QRect before = box->geometry();
+        QVERIFY(before.top() >= w.dlg.Tabs()->geometry().bottom());
+        w.dlg.resize(w.dlg.size() + QSize(100, 80));
+        QTRY_COMPARE(box->geometry(), before.translated(0, 80));
+        QVERIFY(box->geometry().bottom() < w.dlg.height());
         QTest::mouseClick(w.dlg.FrameAccurateBox(), Qt::LeftButton, {}, QPoint(5, w.dlg.FrameAccurateBox()->height() / 2));
         QVERIFY(!w.dlg.SplitByTimePage()->FrameAccurate());
         // Off, page 3 is the page of old: seconds per part with its up-down.
