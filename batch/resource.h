@@ -27,6 +27,7 @@ inline constexpr int IDC_MAIN_HELP = 1022;
 inline constexpr int IDC_MAIN_ABOUT = 1082;
 inline constexpr int IDC_MAIN_EXIT = 1024;
 inline constexpr int IDC_MAIN_OPTIONS = 1091;   // menu of the finishing options
+inline constexpr int IDC_MAIN_FRAME_ACCURATE = 1092; // check box "按帧精确切割" below the tabs
 
 // Welcome dialog 154
 inline constexpr int IDC_WELCOME_ENTER = 1080;
@@ -73,6 +74,11 @@ inline constexpr int IDC_TIME_FOLDER = 1031;
 inline constexpr int IDC_TIME_BROWSE = 1032;
 inline constexpr int IDC_TIME_RUN = 1014;
 inline constexpr int IDC_TIME_PROGRESS = 1030;
+// Frame-accurate mode: part length as text, or a number of equal parts.
+inline constexpr int IDC_TIME_BY_LENGTH = 1093;
+inline constexpr int IDC_TIME_LENGTH = 1094;
+inline constexpr int IDC_TIME_BY_PARTS = 1095;
+inline constexpr int IDC_TIME_PARTS = 1096;
 
 // Page 4, merge (dialog 132)
 inline constexpr int IDC_MERGE_ADD = 1048;

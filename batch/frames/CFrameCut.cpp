@@ -99,6 +99,7 @@ bool CFrameCut::Run(const FrameCutRequest &request, CBatchSink &sink,
         return false;
     }
     out.written.push_back(outPath);
+    sink.FileWritten(outPath);
     sink.SetPosition(kSteps);
     if (!outcome.note.empty()) {
         out.notes.push_back(outcome.note);

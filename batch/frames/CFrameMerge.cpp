@@ -124,6 +124,7 @@ bool CFrameMerge::Run(const std::vector<std::string> &paths, const std::string &
         return false;
     }
     out.written.push_back(outPath);
+    sink.FileWritten(outPath);
     sink.SetPosition(kSteps);
     if (!outcome.note.empty()) {
         out.notes.push_back(outcome.note);

@@ -162,6 +162,7 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
                 return false;
             }
             out.written.push_back(partPath);
+            sink.FileWritten(partPath);
             if (note.empty())
                 note = outcome.note;
         }

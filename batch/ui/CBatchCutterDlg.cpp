@@ -19,6 +19,7 @@
 #include "resource.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -40,7 +41,8 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     setWindowTitle(QStringLiteral("Batch Quorvel(Dravonel)"));
     setWindowIcon(CTamsorPicture::ProgramIcon());
     // The default size is the template's; the window may grow from there.
-    m_defaultSize = CDialogUnits::Size(454, 350);
+    // The template's 454 x 350 units and a row below the tabs for the frame-accurate check box.
+    m_defaultSize = CDialogUnits::Size(454, 364);
     setMinimumSize(m_defaultSize);
     resize(m_defaultSize);
     setSizeGripEnabled(true);
@@ -63,6 +65,13 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     m_splitByTime->SetSettings(m_settings.get());
     m_merge->SetSettings(m_settings.get());
     connect(m_tabs, &QTabWidget::currentChanged, this, &CBatchCutterDlg::OnPageChanged);
+
+    // On: cut, split by time and merge work on whole frames; off: the proportional engine.
+    m_frameAccurate = new QCheckBox(QStringLiteral("按帧精确切割"), this);
+    CDialogUnits::Place(m_frameAccurate, IDC_MAIN_FRAME_ACCURATE, 9, 347, 200, 12);
+    m_frameAccurate->setChecked(m_settings->FrameAccurate());
+    OnFrameAccurate(m_frameAccurate->isChecked());
+    connect(m_frameAccurate, &QCheckBox::toggled, this, &CBatchCutterDlg::OnFrameAccurate);
 
     const auto button = [this](const QString &text, int id, int y) {
         auto *b = new QPushButton(text, this);
@@ -207,6 +216,14 @@ void CBatchCutterDlg::OnPageChanged(int index)
     }
     if (button)
         button->setDefault(true);
+}
+
+void CBatchCutterDlg::OnFrameAccurate(bool on)
+{
+    m_settings->SetFrameAccurate(on);
+    m_cutRange->SetFrameAccurate(on);
+    m_splitByTime->SetFrameAccurate(on);
+    m_merge->SetFrameAccurate(on);
 }
 
 void CBatchCutterDlg::OnDonate()

@@ -1,6 +1,7 @@
 #pragma once
 // Tamsor's main dialog: the tab control with the four pages (cut range, split by size, split by
-// time, merge) and the buttons for options, donation, help, About and exit. Owns the pages and the
+// time, merge), the check box of the frame-accurate mode below them, and the buttons for
+// options, donation, help, About and exit. Owns the pages and the
 // stored settings; the welcome picture is shown by ShowWelcome() before the dialog runs. It can
 // grow beyond its default size, and its lists with it.
 
@@ -17,6 +18,7 @@ class CPageTabCtrl;
 class CSplitByTimePage;
 class CSplitBySizePage;
 class QAction;
+class QCheckBox;
 
 class CBatchCutterDlg final : public QDialog
 {
@@ -36,6 +38,7 @@ public:
     CSplitByTimePage *SplitByTimePage() const { return m_splitByTime; }
     CMergePage *MergePage() const { return m_merge; }
     QAction *AboutAction() const { return m_aboutAction; }
+    QCheckBox *FrameAccurateBox() const { return m_frameAccurate; }
     CBatchSettings *Settings() const { return m_settings.get(); }
     // True when a list page holds files (Esc then asks before closing).
     bool HoldsFiles() const;
@@ -52,6 +55,7 @@ private:
     void OnAbout();
     void OnExit();
     void OnPageChanged(int index);
+    void OnFrameAccurate(bool on);
 
     CPageTabCtrl *m_tabs;
     CCutRangePage *m_cutRange;
@@ -59,6 +63,7 @@ private:
     CSplitByTimePage *m_splitByTime;
     CMergePage *m_merge;
     QAction *m_aboutAction;
+    QCheckBox *m_frameAccurate;
     std::unique_ptr<CBatchSettings> m_settings;
     QSize m_defaultSize;
     CResizeAnchors m_anchors;

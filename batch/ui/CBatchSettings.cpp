@@ -53,6 +53,16 @@ void CBatchSettings::SetReportDetails(bool on)
     SetFlag("Options/ReportDetails", on);
 }
 
+bool CBatchSettings::FrameAccurate() const
+{
+    return Flag("Options/FrameAccurate");
+}
+
+void CBatchSettings::SetFrameAccurate(bool on)
+{
+    SetFlag("Options/FrameAccurate", on);
+}
+
 QString CBatchSettings::Folder(const QString &page) const
 {
     return RememberFolders() ? m_settings->value(QStringLiteral("Folders/") + page).toString() : QString();

@@ -1,8 +1,9 @@
 #pragma once
-// Tamsor's stored choices: the output folder of every page and the finishing options (ask before
-// replacing, remember folders, report written files). One object owned by the main dialog; the
-// pages read and write through it. Stored with QSettings ("Belmora Software", "Tamsor"), or in the
-// given file, so that tests point it at a temporary folder.
+// Tamsor's stored choices: the output folder of every page, the finishing options (ask before
+// replacing, remember folders, report written files) and the frame-accurate mode. One object
+// owned by the main dialog; the pages read and write through it. Stored with QSettings
+// ("Belmora Software", "Tamsor"), or in the given file, so that tests point it at a temporary
+// folder.
 
 #include <QString>
 
@@ -26,6 +27,10 @@ public:
     // Off: the done messages are the bare texts, without count, folder and open button.
     bool ReportDetails() const;
     void SetReportDetails(bool on);
+    // On: cut, split by time and merge work on whole frames (batch/frames); off: the
+    // proportional engine of old.
+    bool FrameAccurate() const;
+    void SetFrameAccurate(bool on);
 
     QString Folder(const QString &page) const;
     void SetFolder(const QString &page, const QString &folder);

@@ -6,6 +6,8 @@
 #include "CChoosers.h"
 #include "CDialogUnits.h"
 #include "CEnginePath.h"
+#include "CFrameCut.h"
+#include "CFrameJobSink.h"
 #include "CMp3FileInfo.h"
 #include "CPageSink.h"
 #include "CPreviewPlayer.h"
@@ -13,6 +15,7 @@
 #include "CSliderJumpStyle.h"
 #include "CTimeEntry.h"
 #include "CTimeText.h"
+#include "FrameTexts.h"
 #include "resource.h"
 
 #include <QKeyEvent>
@@ -143,15 +146,40 @@ void CCutRangePage::SetSource(const QString &path)
     m_player.reset();
     m_player = std::make_unique<CPreviewPlayer>(path);
     connect(m_player.get(), &CPreviewPlayer::Finished, this, &CCutRangePage::OnFinished);
-    CMp3FileInfo info;
-    info.Scan(CEnginePath::ToEngine(path));
-    m_duration = info.Duration();
-    m_freeFormat = info.FreeFormat();
     m_source->setText(path);
-    m_length->setText(QString::fromUtf8(BatchTexts::SourceLength).arg(CTimeEntry::Text(m_duration)));
+    Measure();
     m_play->setEnabled(true);
-    m_slider->setRange(0, int(std::min<uint32_t>(m_duration, uint32_t(INT32_MAX))));
     m_slider->setValue(0);
+}
+
+void CCutRangePage::SetFrameAccurate(bool on)
+{
+    if (on == m_frameMode)
+        return;
+    m_frameMode = on;
+    Measure();
+}
+
+void CCutRangePage::Measure()
+{
+    if (m_sourcePath.isEmpty())
+        return;
+    // The length shown and the slider's range: the sum of the frames in the frame-accurate
+    // mode, the engine's measure (which the proportional cut divides by) else.
+    int64_t shown = 0;
+    if (m_frameMode) {
+        m_frameLength = CFrameLength::Of(CEnginePath::ToEngine(m_sourcePath));
+        shown = m_frameLength.Hundredths();
+    } else {
+        CMp3FileInfo info;
+        info.Scan(CEnginePath::ToEngine(m_sourcePath));
+        m_duration = info.Duration();
+        m_freeFormat = info.FreeFormat();
+        m_frameLength = CFrameLength();
+        shown = m_duration;
+    }
+    m_length->setText(QString::fromUtf8(BatchTexts::SourceLength).arg(QString::fromStdString(CTimeEntry::Format(shown))));
+    m_slider->setRange(0, int(std::min<int64_t>(shown, INT32_MAX)));
 }
 
 void CCutRangePage::OnBrowseFolder()
@@ -274,6 +302,10 @@ void CCutRangePage::OnCut()
         CPageSink::ShowError(this, BatchTexts::NoSourceChosen);
         return;
     }
+    if (m_frameMode) {
+        CutFrames(folder);
+        return;
+    }
     // Free-format frames add no time: every proportion on such a file is wrong.
     if (m_freeFormat) {
         CPageSink::ShowError(this, QString::fromUtf8(BatchTexts::FreeFormatRefused) + QLatin1Char('\n') + m_sourcePath);
@@ -281,7 +313,11 @@ void CCutRangePage::OnCut()
     }
     CutRequest request;
     for (const auto &[box, value] : { std::pair { m_start, &request.start }, std::pair { m_end, &request.end } }) {
-        if (!CTimeEntry::Parse(box->text(), *value)) {
+        int64_t hundredths = 0;
+        const bool read = CTimeEntry::Parse(box->text().toStdString(), hundredths) && hundredths <= int64_t(UINT32_MAX);
+        if (read)
+            *value = uint32_t(hundredths);
+        if (!read) {
             CPageSink::ShowError(this, QString::fromUtf8(BatchTexts::TimeInvalid) + QLatin1Char('\n') + box->text());
             box->setFocus();
             return;
@@ -293,7 +329,8 @@ void CCutRangePage::OnCut()
             return;
         }
         if (request.start >= m_duration) {
-            CPageSink::ShowError(this, QString::fromUtf8(BatchTexts::StartBeyondLength).arg(CTimeEntry::Text(m_duration))
+            CPageSink::ShowError(this, QString::fromUtf8(BatchTexts::StartBeyondLength)
+                                           .arg(QString::fromStdString(CTimeEntry::Format(m_duration)))
                                            + QLatin1Char('\n') + m_sourcePath);
             return;
         }
@@ -310,5 +347,40 @@ void CCutRangePage::OnCut()
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_cut, folder, !m_settings || m_settings->ReportDetails());
     CCutRange::Run(request, sink);
+    sink.EndJob();
+}
+
+void CCutRangePage::CutFrames(const QString &folder)
+{
+    const std::string source = CEnginePath::ToEngine(m_sourcePath);
+    if (!m_frameLength.Opened()) {
+        CPageSink::ShowError(this, QString::fromStdString(FrameTexts::OpenFailed(source, m_frameLength.Error())));
+        return;
+    }
+    if (m_frameLength.Frames() == 0) {
+        CPageSink::ShowError(this, QString::fromStdString(FrameTexts::NoFrames(source)));
+        return;
+    }
+    // Both times readable, the start inside the file and before the end; the messages name the
+    // file and its length.
+    FrameCutRequest request;
+    const std::string refused = CTimeEntry::ParseRange(m_start->text().toStdString(), m_end->text().toStdString(),
+                                                       m_frameLength.Ticks(), source, request.start, request.end);
+    if (!refused.empty()) {
+        CPageSink::ShowError(this, QString::fromStdString(refused));
+        int64_t unused = 0;
+        (CTimeEntry::Parse(m_start->text().toStdString(), unused) ? m_end : m_start)->setFocus();
+        return;
+    }
+    request.sourcePath = source;
+    request.outputFolder = CEnginePath::ToEngine(folder);
+    CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
+    const QString output = CEnginePath::FromEngine(CCutRange::OutputPath(request.outputFolder, source));
+    if (!question.MayReplace(CReplaceQuestion::Existing({ output })))
+        return;
+    CPageSink sink(this, m_progress);
+    sink.BeginJob(m_cut, folder, !m_settings || m_settings->ReportDetails());
+    CFrameJobSink frames(sink);
+    CFrameCut::Run(request, frames, frames.Control());
     sink.EndJob();
 }

@@ -2,8 +2,9 @@
 // Page 1: chooses a source, previews it with a small player, takes start and end of the piece
 // from the playing position (or as typed time texts, checked before the cut) and cuts it into the
 // output folder. Owns the player of the current source and its 10 ms position timer; the cut
-// itself is CCutRange.
+// itself is CFrameCut in the frame-accurate mode (lengths are frame sums) and CCutRange else.
 
+#include "CFrameLength.h"
 #include "CResizeAnchors.h"
 
 #include <QWidget>
@@ -34,9 +35,14 @@ public:
     void SetSettings(CBatchSettings *settings);
     // Places the controls for a window `growth` pixels larger than the default.
     void Grow(const QSize &growth) { m_anchors.Apply(growth); }
+    // Which engine cuts; the source is measured again by the mode's own rule.
+    void SetFrameAccurate(bool on);
+    bool FrameAccurate() const { return m_frameMode; }
 
     CPreviewPlayer *Player() const { return m_player.get(); }
     uint32_t Duration() const { return m_duration; }
+    // The source as the frame-accurate mode measured it (empty before, or in the other mode).
+    const CFrameLength &FrameLength() const { return m_frameLength; }
     uint64_t CurrentPosition() const { return m_currentPosition; }
     bool IsPaused() const { return m_paused; }
     bool TimerRunning() const;
@@ -55,6 +61,8 @@ private:
     void OnSliderReleased();
     void OnFinished();
     void OnCut();
+    void CutFrames(const QString &folder);
+    void Measure();
     void ShowTime(uint64_t milliseconds);
 
     QLineEdit *m_source;
@@ -79,6 +87,8 @@ private:
     uint64_t m_sourceSize = 0;
     uint32_t m_duration = 0;
     bool m_freeFormat = false;
+    bool m_frameMode = false;
+    CFrameLength m_frameLength;
     bool m_paused = false;
     uint64_t m_currentPosition = 0;
     int m_sliderPosition = 0;

@@ -6,6 +6,8 @@
 #include "CDialogUnits.h"
 #include "CEnginePath.h"
 #include "CFileListView.h"
+#include "CFrameJobSink.h"
+#include "CFrameMerge.h"
 #include "CMerger.h"
 #include "CFileTools.h"
 #include "CPageSink.h"
@@ -145,6 +147,11 @@ void CMergePage::OnStart()
     }
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails(), true);
-    CMerger::Run(m_list->Paths(), out, sink);
+    if (m_frameMode) {
+        CFrameJobSink frames(sink);
+        CFrameMerge::Run(m_list->Paths(), out, frames, frames.Control());
+    } else {
+        CMerger::Run(m_list->Paths(), out, sink);
+    }
     sink.EndJob();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Page 4: joins the listed files, in list order, into merge.mp3 in the output folder. Owns its
 // list (rows can be moved up and down), folder box and progress bar; the chosen row follows the
-// list's selection.
+// list's selection. In the frame-accurate mode the join is clean (CFrameMerge: one header, the
+// inputs' header frames dropped); else the files' bytes are joined as they are (CMerger).
 
 #include "CResizeAnchors.h"
 
@@ -26,6 +27,8 @@ public:
     void SetSettings(CBatchSettings *settings);
     // Places the controls for a window `growth` pixels larger than the default.
     void Grow(const QSize &growth) { m_anchors.Apply(growth); }
+    void SetFrameAccurate(bool on) { m_frameMode = on; }
+    bool FrameAccurate() const { return m_frameMode; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -43,6 +46,7 @@ private:
     QProgressBar *m_progress;
     QPushButton *m_start;
     int m_chosenRow = -1;
+    bool m_frameMode = false;
     CResizeAnchors m_anchors;
     CBatchSettings *m_settings = nullptr;
 };

@@ -49,12 +49,22 @@ bool CReplaceQuestion::MayReplace(const QStringList &existing)
 std::vector<std::string> CReplaceQuestion::SplitSources(const std::vector<std::string> &sources,
                                                        const std::string &folder, uint64_t partSize)
 {
-    const std::string dir = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+    // The parts the splitter will write: one per full part and the rest.
     const uint64_t full = CFileSplitter::FullPartBytes(partSize);
+    std::vector<uint64_t> counts;
+    for (const std::string &source : sources)
+        counts.push_back(CFileTools::FileSize(source) / full + 1);
+    return SplitSources(sources, folder, counts);
+}
+
+std::vector<std::string> CReplaceQuestion::SplitSources(const std::vector<std::string> &sources,
+                                                       const std::string &folder, const std::vector<uint64_t> &counts)
+{
+    const std::string dir = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
     std::vector<std::string> kept;
-    for (const std::string &source : sources) {
-        // The parts the splitter will write: one per full part and the rest.
-        const uint64_t parts = CFileTools::FileSize(source) / full + 1;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const std::string &source = sources[i];
+        const uint64_t parts = i < counts.size() ? counts[i] : 0;
         QStringList existing;
         for (uint64_t n = 1; n <= parts; ++n) {
             const QString part = CEnginePath::FromEngine(CFileSplitter::PartPath(dir, source, n));

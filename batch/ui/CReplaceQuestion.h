@@ -25,6 +25,9 @@ public:
     // would replace existing files, and leaves out the skipped ones.
     std::vector<std::string> SplitSources(const std::vector<std::string> &sources, const std::string &folder,
                                           uint64_t partSize);
+    // The same with the number of parts of each source given (`counts` in the order of `sources`).
+    std::vector<std::string> SplitSources(const std::vector<std::string> &sources, const std::string &folder,
+                                          const std::vector<uint64_t> &counts);
 
     // The files among `paths` that exist.
     static QStringList Existing(const QStringList &paths);

@@ -7,11 +7,16 @@
 #include "CDialogUnits.h"
 #include "CEnginePath.h"
 #include "CFileListView.h"
+#include "CFrameJobSink.h"
+#include "CFrameLength.h"
+#include "CFrameSplit.h"
+#include "CFrameTimeline.h"
 #include "CMp3FileInfo.h"
 #include "CPageSink.h"
 #include "CPartSize.h"
 #include "CReplaceQuestion.h"
 #include "CRowTexts.h"
+#include "CTimeEntry.h"
 #include "resource.h"
 
 #include <QFileInfo>
@@ -20,7 +25,17 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
+
+namespace {
+
+// Item data of column 0 in the frame-accurate mode: the file's length in timeline ticks and its
+// number of audio frames.
+constexpr int kTicksRole = Qt::UserRole;
+constexpr int kFramesRole = Qt::UserRole + 1;
+
+} // namespace
 
 CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
 {
@@ -37,14 +52,15 @@ CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
 
     auto *group = new QGroupBox(QStringLiteral("切割操作"), this);
     U::Place(group, 0, 7, 206, 322, 87);
-    U::Static(this, QStringLiteral("每份时间:"), 8, 228);
+    QWidget *countLabel = U::Static(this, QStringLiteral("每份时间:"), 8, 228);
     // The count box and its up-down are one spin box: the box is 1028, the up-down 1029.
     m_count = new QSpinBox(this);
     U::Place(m_count, IDC_TIME_SPIN, 50, 226, 38, 14);
     m_count->setRange(0, kTimeSpinMax);
     m_count->setWrapping(true);
     m_count->findChild<QLineEdit *>()->setObjectName(QString::number(IDC_TIME_COUNT));
-    U::Static(this, QStringLiteral("秒/份"), 91, 229);
+    QWidget *countUnit = U::Static(this, QStringLiteral("秒/份"), 91, 229);
+    m_secondsRow = { countLabel, m_count, countUnit };
     U::Static(this, QStringLiteral("输出文件:"), 8, 249);
     m_folder = new QLineEdit(this);
     U::Place(m_folder, IDC_TIME_FOLDER, 50, 247, 247, 14);
@@ -68,6 +84,79 @@ CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
     m_folder->installEventFilter(this);
     m_count->installEventFilter(this);
     m_anchors.AddAround(this, m_list);
+
+    // The frame-accurate mode's row, in the place of the seconds row: a part length typed as
+    // seconds or mm:ss, or a number of equal parts. Added after the anchors above so that the
+    // length box keeps its width.
+    m_byLength = new QRadioButton(QStringLiteral("每份时长"), this);
+    U::Place(m_byLength, IDC_TIME_BY_LENGTH, 8, 226, 46, 14);
+    m_partLength = new QLineEdit(QStringLiteral("60"), this);
+    U::Place(m_partLength, IDC_TIME_LENGTH, 56, 226, 46, 14);
+    QWidget *hint = U::Static(this, QStringLiteral("秒 或 分:秒"), 106, 229);
+    m_byParts = new QRadioButton(QStringLiteral("平均分成"), this);
+    U::Place(m_byParts, IDC_TIME_BY_PARTS, 172, 226, 44, 14);
+    m_parts = new QSpinBox(this);
+    U::Place(m_parts, IDC_TIME_PARTS, 218, 226, 38, 14);
+    m_parts->setRange(1, CTimeEntry::kMaxEqualParts);
+    m_parts->setValue(2);
+    QWidget *unit = U::Static(this, QStringLiteral("份"), 259, 229);
+    m_byLength->setChecked(true);
+    m_parts->setEnabled(false);
+    connect(m_byLength, &QRadioButton::toggled, this, [this](bool on) {
+        m_partLength->setEnabled(on);
+        m_parts->setEnabled(!on);
+    });
+    m_frameRow = { m_byLength, m_partLength, hint, m_byParts, m_parts, unit };
+    for (QWidget *w : std::as_const(m_frameRow)) {
+        m_anchors.Add(w, CResizeAnchors::MoveY);
+        w->hide();
+    }
+    m_partLength->installEventFilter(this);
+    m_parts->installEventFilter(this);
+}
+
+void CSplitByTimePage::SetFrameAccurate(bool on)
+{
+    if (on == m_frameMode)
+        return;
+    m_frameMode = on;
+    for (QWidget *w : std::as_const(m_secondsRow))
+        w->setVisible(!on);
+    for (QWidget *w : std::as_const(m_frameRow))
+        w->setVisible(on);
+    for (int row = 0; row < m_list->RowCount(); ++row)
+        MeasureRow(row);
+}
+
+void CSplitByTimePage::MeasureRow(int row)
+{
+    QTreeWidgetItem *item = m_list->topLevelItem(row);
+    const std::string path = CEnginePath::ToEngine(item->text(0));
+    int64_t hundredths = 0;
+    if (m_frameMode) {
+        const CFrameLength length = CFrameLength::Of(path);
+        hundredths = length.Hundredths();
+        item->setData(0, kTicksRole, qlonglong(length.Ticks()));
+        item->setData(0, kFramesRole, length.Frames());
+    } else {
+        CMp3FileInfo info;
+        info.Scan(path);
+        hundredths = info.Duration();
+    }
+    item->setText(2, CRowTexts::DurationText(uint32_t(std::min<int64_t>(hundredths, UINT32_MAX))));
+}
+
+void CSplitByTimePage::MeasureReference(const QString &path)
+{
+    CMp3FileInfo info;
+    info.Scan(CEnginePath::ToEngine(path));
+    m_referenceSet = true;
+    m_referenceMeasured = true;
+    m_referencePath = path;
+    m_referenceSize = uint64_t(QFileInfo(path).size());
+    m_referenceHundredths = info.Duration();
+    m_referenceSeconds = info.Duration() / 100;
+    m_referenceFreeFormat = info.FreeFormat();
 }
 
 void CSplitByTimePage::SetSettings(CBatchSettings *settings)
@@ -89,6 +178,18 @@ bool CSplitByTimePage::eventFilter(QObject *watched, QEvent *event)
 
 void CSplitByTimePage::AddFiles(const QStringList &paths)
 {
+    if (m_frameMode) {
+        // Each file is measured on its own frames; the reference of the other mode is only
+        // noted, and measured when that mode needs it.
+        for (const QString &path : paths) {
+            m_list->AppendRow({ path, CRowTexts::SizeText(uint64_t(QFileInfo(path).size())), QString() });
+            MeasureRow(m_list->RowCount() - 1);
+            m_referenceSet = true;
+            m_referenceMeasured = false;
+            m_referencePath = path;
+        }
+        return;
+    }
     for (const QString &path : paths) {
         const uint64_t size = uint64_t(QFileInfo(path).size());
         CMp3FileInfo info;
@@ -100,6 +201,7 @@ void CSplitByTimePage::AddFiles(const QStringList &paths)
         m_referenceHundredths = info.Duration();
         m_referenceSeconds = info.Duration() / 100;
         m_referenceFreeFormat = info.FreeFormat();
+        m_referenceMeasured = true;
     }
 }
 
@@ -135,6 +237,12 @@ void CSplitByTimePage::OnStart()
         CPageSink::ShowError(this, BatchTexts::OutputFolderEmpty);
         return;
     }
+    if (m_frameMode) {
+        StartFrames(folder);
+        return;
+    }
+    if (!m_referenceMeasured)
+        MeasureReference(m_referencePath);
     // A reference file without measurable time (no frame, free format, or under one second)
     // gives no proportion of bytes to seconds.
     if (m_referenceFreeFormat) {
@@ -158,5 +266,46 @@ void CSplitByTimePage::OnStart()
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
     CBatchSplit::Run(sources, out, m_partSize, true, m_splitter, sink);
+    sink.EndJob();
+}
+
+void CSplitByTimePage::StartFrames(const QString &folder)
+{
+    FrameSplitRequest request;
+    if (m_byLength->isChecked()) {
+        const std::string refused = CTimeEntry::ParsePartLength(m_partLength->text().toStdString(), request.partHundredths);
+        if (!refused.empty()) {
+            CPageSink::ShowError(this, QString::fromStdString(refused));
+            m_partLength->setFocus();
+            return;
+        }
+    } else {
+        request.mode = FrameSplitRequest::Mode::EqualParts;
+        request.parts = m_parts->value();
+    }
+    // The parts each file will get, from its measured length, for the replace question.
+    const std::vector<std::string> paths = m_list->Paths();
+    std::vector<uint64_t> counts;
+    const int64_t step = request.partHundredths * CFrameTimeline::kTicksPerHundredth;
+    for (int row = 0; row < m_list->RowCount(); ++row) {
+        const QTreeWidgetItem *item = m_list->topLevelItem(row);
+        const int64_t ticks = item->data(0, kTicksRole).toLongLong();
+        const int frames = item->data(0, kFramesRole).toInt();
+        if (frames <= 0)
+            counts.push_back(0);
+        else if (request.mode == FrameSplitRequest::Mode::PartLength)
+            counts.push_back(uint64_t((ticks + step - 1) / step));
+        else
+            counts.push_back(uint64_t(std::min(request.parts, frames)));
+    }
+    const std::string out = CEnginePath::ToEngine(folder);
+    CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
+    const std::vector<std::string> sources = question.SplitSources(paths, out, counts);
+    if (sources.empty())
+        return;
+    CPageSink sink(this, m_progress);
+    sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
+    CFrameJobSink frames(sink);
+    CFrameSplit::Run(sources, out, request, frames, frames.Control());
     sink.EndJob();
 }

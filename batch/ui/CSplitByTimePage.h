@@ -1,12 +1,16 @@
 #pragma once
-// Page 3: splits every listed file into numbered parts of a number of seconds, measured on the
-// reference file (the file added last); that one part size in bytes serves every listed file.
-// Owns its list, count box with wrapping up-down, folder box, progress bar and a CFileSplitter.
+// Page 3: splits every listed file into numbered parts by time. In the frame-accurate mode each
+// file is split on its own frames (CFrameSplit) into parts of a typed length (seconds or mm:ss,
+// 1 s to 24 h) or into K equal parts. Else the part size in bytes is measured on the reference
+// file (the file added last) and serves every listed file. Owns its list, the controls of both
+// modes (only one set shown), folder box, progress bar and a CFileSplitter.
 
 #include "CFileSplitter.h"
 #include "CResizeAnchors.h"
 
 #include <QWidget>
+
+#include <QList>
 
 #include <cstdint>
 
@@ -15,6 +19,7 @@ class CFileListView;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QSpinBox;
 
 class CSplitByTimePage final : public QWidget
@@ -30,6 +35,9 @@ public:
     void SetSettings(CBatchSettings *settings);
     // Places the controls for a window `growth` pixels larger than the default.
     void Grow(const QSize &growth) { m_anchors.Apply(growth); }
+    // Which engine splits; the length column is measured again by the mode's own rule.
+    void SetFrameAccurate(bool on);
+    bool FrameAccurate() const { return m_frameMode; }
 
     QString ReferencePath() const { return m_referencePath; }
     uint64_t ReferenceSize() const { return m_referenceSize; }
@@ -44,10 +52,21 @@ private:
     void OnRemove();
     void OnBrowse();
     void OnStart();
+    void StartFrames(const QString &folder);
+    // Fills row `row`'s length column (and, in the frame-accurate mode, its frame data).
+    void MeasureRow(int row);
+    void MeasureReference(const QString &path);
 
     CFileListView *m_list;
     QPushButton *m_add;
     QSpinBox *m_count;
+    QList<QWidget *> m_secondsRow;      // the proportional mode's "每份时间" row
+    QList<QWidget *> m_frameRow;        // the frame-accurate mode's row
+    QRadioButton *m_byLength;
+    QLineEdit *m_partLength;
+    QRadioButton *m_byParts;
+    QSpinBox *m_parts;
+    bool m_frameMode = false;
     QLineEdit *m_folder;
     QProgressBar *m_progress;
     QPushButton *m_start;
@@ -56,6 +75,7 @@ private:
     CBatchSettings *m_settings = nullptr;
 
     bool m_referenceSet = false;
+    bool m_referenceMeasured = false; // false while added in the frame-accurate mode only
     QString m_referencePath;
     uint64_t m_referenceSize = 0;
     uint32_t m_referenceSeconds = 0;

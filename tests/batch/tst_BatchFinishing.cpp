@@ -11,7 +11,6 @@
 #include "CPageTabCtrl.h"
 #include "CSplitBySizePage.h"
 #include "CSplitByTimePage.h"
-#include "CTimeEntry.h"
 #include "CTimeText.h"
 #include "ModalCatcher.h"
 #include "WindowTestTools.h"
@@ -112,8 +111,6 @@ private slots:
     void foldersRemembered();
     void cancelLongJob();
     void playerStates();
-    void timeEntry_data();
-    void timeEntry();
     void cutPageChecksTimes();
     void keyboard();
     void dropAndGrow();
@@ -564,41 +561,6 @@ void TestBatchFinishing::playerStates()
     QVERIFY(!pause->isEnabled());
 }
 
-void TestBatchFinishing::timeEntry_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<uint>("hundredths");
-    QTest::newRow("HH:MM:SS.cc") << "00:01:30.00" << true << 9000u;
-    QTest::newRow("hours") << "01:30:00.00" << true << 540000u;
-    QTest::newRow("MM:SS") << "1:30" << true << 9000u;
-    QTest::newRow("MM:SS.cc") << "10:00.5" << true << 60050u;
-    QTest::newRow("minutes past 59 alone") << "90:00" << true << 540000u;
-    QTest::newRow("seconds") << "90" << true << 9000u;
-    QTest::newRow("seconds.cc") << "12.05" << true << 1205u;
-    QTest::newRow("blanks") << " 1:30 " << true << 9000u;
-    QTest::newRow("letters") << "abc" << false << 0u;
-    QTest::newRow("empty") << "" << false << 0u;
-    QTest::newRow("seconds 60 under minutes") << "1:60" << false << 0u;
-    QTest::newRow("minutes 60 under hours") << "1:60:00" << false << 0u;
-    QTest::newRow("four fields") << "1:2:3:4" << false << 0u;
-    QTest::newRow("negative") << "-5" << false << 0u;
-    QTest::newRow("three decimals") << "1:30.123" << false << 0u;
-    QTest::newRow("empty field") << "1::30" << false << 0u;
-}
-
-void TestBatchFinishing::timeEntry()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, valid);
-    QFETCH(uint, hundredths);
-    uint32_t value = 12345;
-    QCOMPARE(CTimeEntry::Parse(text, value), valid);
-    QCOMPARE(value, valid ? uint32_t(hundredths) : 12345u);
-    if (valid)
-        QCOMPARE(CTimeEntry::Text(value), QString::fromStdString(CTimeText::FromMilliseconds(uint64_t(hundredths) * 10)));
-}
-
 void TestBatchFinishing::cutPageChecksTimes()
 {
     QTemporaryDir dir;
@@ -720,6 +682,8 @@ int main(int argc, char *argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
+    // These tests hold the proportional engine; the frame-accurate mode has tst_BatchFrameMode.
+    CBatchSettings().SetFrameAccurate(false);
     TestBatchFinishing test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

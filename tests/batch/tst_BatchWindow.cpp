@@ -4,6 +4,7 @@
 #include "BatchTexts.h"
 #include "CBatchCutterApp.h"
 #include "CBatchCutterDlg.h"
+#include "CBatchSettings.h"
 #include "CDesktopSettings.h"
 #include "CHelpWindow.h"
 #include "CCutRangePage.h"
@@ -623,6 +624,8 @@ int main(int argc, char *argv[])
     QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
+    // These tests hold the proportional engine; the frame-accurate mode has tst_BatchFrameMode.
+    CBatchSettings().SetFrameAccurate(false);
     TestBatchWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
