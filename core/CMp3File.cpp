@@ -141,13 +141,19 @@ bool CMp3File::Scan(const std::function<bool(int64_t)> &progress)
     } catch (const std::exception &) {
         // Grows as it goes instead.
     }
+    // The whole file is read once from start to end: a larger read-ahead while it lasts.
+    posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    bool complete = true;
     AddFrame(cursor);
     while (cursor.Next()) {
         AddFrame(cursor);
-        if (progress && m_frames.size() % kProgressFrames == 0 && !progress(cursor.FrameStart()))
-            return false;
+        if (progress && m_frames.size() % kProgressFrames == 0 && !progress(cursor.FrameStart())) {
+            complete = false;
+            break;
+        }
     }
-    return true;
+    posix_fadvise(m_fd, 0, 0, POSIX_FADV_NORMAL);
+    return complete;
 }
 
 int64_t CMp3File::CurrentFileSize() const

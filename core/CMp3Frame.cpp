@@ -200,10 +200,12 @@ bool CMp3Frame::ByteAt(int64_t pos, uint8_t &byte)
     if (pos < c.start || pos >= c.start + c.fill) {
         if (c.data.empty())
             c.data.resize(CursorPart::kWindow);
-        c.start = pos;
-        c.fill = m_owner ? m_owner->ReadAt(pos, c.data.data(), CursorPart::kWindow) : 0;
-        if (c.fill <= 0) {
-            c.fill = 0;
+        // Windows start on 4 KiB boundaries: a scan then reads the file back to back, as the
+        // kernel's read-ahead expects, even though each frame ends anywhere in a block.
+        c.start = pos & ~int64_t(4095);
+        c.fill = m_owner ? m_owner->ReadAt(c.start, c.data.data(), CursorPart::kWindow) : 0;
+        if (c.fill <= pos - c.start) {
+            c.fill = std::max(c.fill, 0);
             return false;
         }
     }
