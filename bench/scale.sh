@@ -25,6 +25,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 RUNS=${BENCH_RUNS:-3}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 BUILD_DIR=${BUILD_DIR:-build}
 WORK=${SCALE_DIR:-${TMPDIR:-/tmp}/quorvel-scale}
 for tool in sox lame cmake; do

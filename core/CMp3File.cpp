@@ -9,6 +9,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -141,6 +142,16 @@ bool CMp3File::Scan(const std::function<bool(int64_t)> &progress)
     } catch (const std::exception &) {
         // Grows as it goes instead.
     }
+#ifdef MADV_HUGEPAGE
+    // A long file's index fills hundreds of megabytes: in large pages it costs far fewer page
+    // faults. Only the whole pages inside the reservation are marked.
+    const auto begin = reinterpret_cast<uintptr_t>(m_frames.data());
+    const uintptr_t page = 2 * 1024 * 1024;
+    const uintptr_t from = (begin + page - 1) & ~(page - 1);
+    const uintptr_t to = (begin + m_frames.capacity() * sizeof(CMp3Frame)) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#endif
     // The whole file is read once from start to end: a larger read-ahead while it lasts.
     posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     bool complete = true;

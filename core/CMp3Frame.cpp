@@ -17,7 +17,7 @@ static_assert(alignof(uint16_t) >= std::atomic_ref<uint16_t>::required_alignment
 // positioned read whenever the search leaves it; the search still behaves exactly as one read
 // per byte. The window is allocated on the first read, so a frame made on its own costs little.
 struct CMp3Frame::CursorPart {
-    static constexpr int kWindow = 1024 * 1024;
+    static constexpr int kWindow = 128 * 1024;
     std::vector<uint8_t> data;
     int64_t start = 0;
     int fill = 0;
