@@ -1,5 +1,8 @@
 #include "CLoadThread.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 
@@ -45,27 +48,47 @@ int CLoadThread::Run(void *)
 
     auto file = std::make_unique<CMp3File>(m_path);
     file->ClearFrames();
-    file->Scan();
+    const int64_t size = std::max<int64_t>(file->FileSize(), 1);
+    if (m_backgroundLevels)
+        emit ProgressRange(0, kScanSteps);
+    bool complete = file->Scan([this, size](int64_t offset) {
+        if (m_backgroundLevels)
+            PostProgress(static_cast<int>(std::min<int64_t>(offset, size) * kScanSteps / size));
+        return !m_cancel.load();
+    });
 
-    emit ProgressText(LevelText());
     const int count = file->Count();
-    emit ProgressRange(0, count - 1);
-
-    if (m_quickLoad) {
-        // Frame 0's level is needed in both modes: it also fixes the frame length that every
-        // time value rests on. The bar still walks through the file in steps of five.
-        for (int i = 0; i < count; i += kLevelStep) {
-            if (i == 0)
-                file->Frame(0)->Level();
-            PostProgress(i);
+    if (complete && m_backgroundLevels) {
+        // Frame 0's level also fixes the frame length that every time value rests on.
+        if (count > 0) {
+            file->Frame(0)->Level();
+            if (!m_quickLoad)
+                file->StartBackgroundLevels(kLevelStep);
         }
-    } else {
-        file->PrecomputeLevels(kLevelStep, [this](int i) {
-            PostProgress(i);
-            return true;
-        });
+    } else if (complete) {
+        emit ProgressText(LevelText());
+        emit ProgressRange(0, count - 1);
+        if (m_quickLoad) {
+            // Frame 0's level is needed in both modes: it also fixes the frame length that every
+            // time value rests on. The bar still walks through the file in steps of five.
+            for (int i = 0; i < count && !m_cancel.load(); i += kLevelStep) {
+                if (i == 0)
+                    file->Frame(0)->Level();
+                PostProgress(i);
+            }
+        } else {
+            file->PrecomputeLevels(kLevelStep, [this](int i) {
+                PostProgress(i);
+                return !m_cancel.load();
+            });
+        }
     }
 
+    if (m_cancel.load()) {
+        // Nothing is handed over: the window keeps the file it has.
+        file.reset();
+        m_cancelled.store(true);
+    }
     {
         std::lock_guard<std::mutex> lock(m_fileLock);
         m_file = std::move(file);

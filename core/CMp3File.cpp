@@ -4,14 +4,18 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
 #include "CId3v1Tag.h"
+#include "CLevelFiller.h"
 #include "CLevelMeter.h"
 #include "FileAccess.h"
 #include "Id3v2Size.h"
@@ -35,6 +39,7 @@ CMp3File::CMp3File(const std::string &path) : m_path(path)
 
 CMp3File::~CMp3File()
 {
+    m_levelFiller.reset();
     m_frames.clear();
     m_id3v1.reset();
     m_cursor.reset();
@@ -46,21 +51,36 @@ CMp3Frame *CMp3File::Frame(int i) const
 {
     if (i < 0 || i >= Count())
         return nullptr;
-    return m_frames[static_cast<size_t>(i)].get();
+    // The index is fixed once scanned; entries change only their kept level (atomically).
+    return const_cast<CMp3Frame *>(&m_frames[static_cast<size_t>(i)]);
+}
+
+int CMp3File::IndexOf(const CMp3Frame *frame) const
+{
+    if (m_frames.empty())
+        return -1;
+    const CMp3Frame *first = m_frames.data();
+    const std::less<const CMp3Frame *> before;
+    if (before(frame, first) || !before(frame, first + m_frames.size()))
+        return -1;
+    return static_cast<int>(frame - first);
 }
 
 int CMp3File::AddFrame(const CMp3Frame &cursor)
 {
-    auto frame = std::make_unique<CMp3Frame>(this);
-    frame->CopyFrom(cursor);
-    frame->m_index = Count();
-    // The entry's own length, fixed now, before other threads read the index.
-    frame->Length(true);
-    m_frames.push_back(std::move(frame));
+    // The entry's own length is fixed now, before other threads read the index.
+    const int length = CMp3Frame::TableLength(cursor.HeaderWord());
+    CMp3Frame entry(this, cursor.FrameStart(), cursor.HeaderWord(), length > 10 ? length : 0);
+    entry.m_level = cursor.m_level; // the cursor is this thread's own
+    m_frames.push_back(std::move(entry));
     return Count();
 }
 
-void CMp3File::ClearFrames() { m_frames.clear(); }
+void CMp3File::ClearFrames()
+{
+    m_levelFiller.reset();
+    std::vector<CMp3Frame>().swap(m_frames);
+}
 
 CId3v1Tag *CMp3File::Id3v1Tag()
 {
@@ -73,13 +93,13 @@ int64_t CMp3File::SamplesBefore(int n) const
 {
     if (m_frames.empty())
         return 0;
-    const CMp3Frame &first = *m_frames.front();
+    const CMp3Frame &first = m_frames.front();
     return int64_t(n) * MpegTables::SamplesPerFrame(first.Version(), first.Layer());
 }
 
 int CMp3File::SampleRate() const
 {
-    return m_frames.empty() ? 0 : m_frames.front()->SampleRate();
+    return m_frames.empty() ? 0 : m_frames.front().SampleRate();
 }
 
 double CMp3File::SecondsBefore(int n) const
@@ -103,15 +123,48 @@ int CMp3File::FormatFrameTime(int n, std::string &text)
     return static_cast<int>(text.size());
 }
 
-void CMp3File::Scan()
+bool CMp3File::Scan(const std::function<bool(int64_t)> &progress)
 {
+    // Asked every this many frames (about 1.7 MB of a 128 kbit/s stream).
+    constexpr int kProgressFrames = 4096;
     CMp3Frame &cursor = Cursor();
     cursor.SeekToStart();
     if (m_fd < 0 || !cursor.FindHeader())
-        return;
+        return true;
+    // Room for the frames the rest of the file holds at the first frame's length, with a
+    // margin: the index is filled without being copied as it grows, and the unused part of the
+    // reservation is never touched, so it costs address space, not memory.
+    const int first = CMp3Frame::TableLength(cursor.HeaderWord());
+    const int64_t estimate =
+        (m_fileSize - cursor.FrameStart()) / std::max(first, 24) * 5 / 4 + 1024;
+    try {
+        m_frames.reserve(size_t(std::min<int64_t>(estimate, INT32_MAX)));
+    } catch (const std::exception &) {
+        // Grows as it goes instead.
+    }
+#ifdef MADV_HUGEPAGE
+    // A long file's index fills hundreds of megabytes: in large pages it costs far fewer page
+    // faults. Only the whole pages inside the reservation are marked.
+    const auto begin = reinterpret_cast<uintptr_t>(m_frames.data());
+    const uintptr_t page = 2 * 1024 * 1024;
+    const uintptr_t from = (begin + page - 1) & ~(page - 1);
+    const uintptr_t to = (begin + m_frames.capacity() * sizeof(CMp3Frame)) & ~(page - 1);
+    if (to > from)
+        madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#endif
+    // The whole file is read once from start to end: a larger read-ahead while it lasts.
+    posix_fadvise(m_fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    bool complete = true;
     AddFrame(cursor);
-    while (cursor.Next())
+    while (cursor.Next()) {
         AddFrame(cursor);
+        if (progress && m_frames.size() % kProgressFrames == 0 && !progress(cursor.FrameStart())) {
+            complete = false;
+            break;
+        }
+    }
+    posix_fadvise(m_fd, 0, 0, POSIX_FADV_NORMAL);
+    return complete;
 }
 
 int64_t CMp3File::CurrentFileSize() const
@@ -139,6 +192,18 @@ int CMp3File::ReadAt(int64_t offset, uint8_t *buffer, int size) const
     return done;
 }
 
+void CMp3File::StartBackgroundLevels(int step)
+{
+    m_levelFiller = std::make_unique<CLevelFiller>(*this, step);
+    m_levelFiller->Start();
+}
+
+void CMp3File::StopBackgroundLevels()
+{
+    if (m_levelFiller)
+        m_levelFiller->Stop();
+}
+
 int CMp3File::MeasureLevel(int i)
 {
     if (!Frame(i))
@@ -154,7 +219,7 @@ void CMp3File::PrecomputeLevels(int step, const std::function<bool(int)> &progre
         if (!Frame(i)->HasLevel())
             targets.push_back(i);
     }
-    const auto store = [this](int i, int level) { Frame(i)->m_level = level; };
+    const auto store = [this](int i, int level) { Frame(i)->SetLevel(level); };
 
     // Small jobs run here with the file's own decoder.
     constexpr int kChunk = 64; // frames measured per claim

@@ -1,7 +1,8 @@
 #pragma once
 // The open MP3 file: its descriptor, the audio start behind leading ID3v2 tags, the frame index
-// (one CMp3Frame per frame found), the scan cursor, a decoder instance for levels and, on
-// demand, the reader of its ID3v1 block. It does not play, paint or write anything.
+// (one 32-byte CMp3Frame per frame found, held by value), the scan cursor, a decoder instance for
+// levels, the background level measurement once started and, on demand, the reader of its ID3v1
+// block. It does not play, paint or write anything.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "CMp3Frame.h"
 
 class CId3v1Tag;
+class CLevelFiller;
 class CLevelMeter;
 
 class CMp3File final {
@@ -23,9 +25,13 @@ public:
     CMp3File &operator=(const CMp3File &) = delete;
 
     int Count() const { return static_cast<int>(m_frames.size()); }
-    CMp3Frame *Frame(int i) const; // none when out of range
+    // None when out of range. The pointer stays valid until the index is cleared or grows.
+    CMp3Frame *Frame(int i) const;
+    // Appends an entry made from the cursor's frame; returns the new count.
     int AddFrame(const CMp3Frame &cursor);
-    void ClearFrames();
+    void ClearFrames(); // also gives the index's memory back
+    // Place of `frame` in the index, -1 when it is not an entry of this file.
+    int IndexOf(const CMp3Frame *frame) const;
     CMp3Frame &Cursor() { return *m_cursor; }
     const std::string &FileName() const { return m_path; }
     CId3v1Tag *Id3v1Tag(); // none when the file has no ID3v1 block
@@ -39,8 +45,10 @@ public:
     double SecondsBefore(int n) const;
     int SampleRate() const; // of the first frame; 0 without frames
 
-    // Builds the frame index from the audio start (the whole scan).
-    void Scan();
+    // Builds the frame index from the audio start (the whole scan). `progress(offset)` is called
+    // now and then with the scan's position in the file; returning false stops the scan, which
+    // then returns false with the index holding the frames found so far.
+    bool Scan(const std::function<bool(int64_t)> &progress = {});
     // Computes the level of every `step`-th frame (0, step, 2*step, ...). `progress(i)` is called
     // on the calling thread, in ascending order, before frame i is measured; returning false
     // stops early. Kept levels are not recomputed. Large files are measured on several threads,
@@ -49,6 +57,12 @@ public:
     // Level of frame i measured now with this file's decoder (0 for a frame not in the index).
     // CMp3Frame::Level() calls it once and keeps the result.
     int MeasureLevel(int i);
+    // Measures the levels of every `step`-th frame on background threads (CLevelFiller) while
+    // the file is in use; stopped by StopBackgroundLevels(), ClearFrames() and the destructor.
+    void StartBackgroundLevels(int step);
+    void StopBackgroundLevels();
+    // The running or finished measurement, none before it is started.
+    const CLevelFiller *BackgroundLevels() const { return m_levelFiller.get(); }
 
     int Fd() const { return m_fd; }
     // Why the file could not be opened (FileAccess codes; 0 when it is open).
@@ -68,7 +82,8 @@ private:
     int64_t m_fileSize = 0;
     std::unique_ptr<CId3v1Tag> m_id3v1;
     std::unique_ptr<CMp3Frame> m_cursor;
-    std::vector<std::unique_ptr<CMp3Frame>> m_frames;
+    std::vector<CMp3Frame> m_frames;
     CMp3Decoder m_decoder;
     std::unique_ptr<CLevelMeter> m_levelMeter; // uses m_decoder
+    std::unique_ptr<CLevelFiller> m_levelFiller; // uses m_frames
 };

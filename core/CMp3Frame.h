@@ -1,8 +1,9 @@
 #pragma once
-// One MPEG audio frame header: its four header bytes decoded into fields, its place in the file
-// and the values derived from them. As the scan cursor of a CMp3File it walks the file header by
-// header; as an index entry it is the copy of one found frame and knows its waveform level.
-// It does not own the file it lies in.
+// One MPEG audio frame header: its four header bytes, its place in the file and the values
+// derived from them. As an index entry of a CMp3File it is 32 bytes: offset, owner, header
+// word, length and waveform level. As the scan cursor (or a frame made on its own) it also has
+// a separately allocated cursor part: the read position, its read-ahead window and the lengths
+// the cursor keeps. It does not own the file it lies in.
 
 #include <cstdint>
 #include <memory>
@@ -16,16 +17,21 @@ public:
     // Layer III reaches 1441 bytes). ReadBytes never delivers more.
     static constexpr int kMaxLength = 1540;
 
+    // A cursor, or a frame of its own (tests, readers that share the header rules).
     explicit CMp3Frame(CMp3File *owner);
     ~CMp3Frame();
     CMp3Frame(const CMp3Frame &) = delete;
     CMp3Frame &operator=(const CMp3Frame &) = delete;
+    // Index entries live by value in their file's index, which moves them as it grows.
+    CMp3Frame(CMp3Frame &&) noexcept;
+    CMp3Frame &operator=(CMp3Frame &&) noexcept;
 
     // Derived values (0 where the tables mark the combination invalid).
     int Bitrate() const;    // bit/s
     int SampleRate() const; // Hz
     int Channels() const;   // 1 or 2
-    // Frame length in bytes; recompute=true computes (first-length rule) and stores it.
+    // Frame length in bytes; recompute=true computes (first-length rule) and stores it. An
+    // index entry's length is fixed when it is added, so asking it never writes.
     int Length(bool recompute);
     int MsPerFrame(); // computed on first call, then kept
 
@@ -52,58 +58,54 @@ public:
 
     // Waveform level: the frame's true peak (0..32768), the largest absolute sample this frame
     // gives in a sequential decode of the index; computed once and kept; 0 when unreadable.
+    // Levels may be measured on several threads at once (they store the same value).
     int Level();
-    bool HasLevel() const { return m_level >= 0; }
-    void SetLevel(int level) { m_level = level; }
+    bool HasLevel() const;
+    void SetLevel(int level); // a negative level forgets the kept one
 
     CMp3File *Owner() const { return m_owner; }
-    int Index() const { return m_index; } // place in the owner's index; -1 for the cursor
-    int64_t ReadPosition() const { return m_readPos; }
+    int Index() const; // place in the owner's index; -1 for the cursor
+    int64_t ReadPosition() const;
     int64_t FrameStart() const { return m_frameStart; }
     int StoredLength() const { return m_length; }
 
-    int Version() const { return m_version; }
-    int Layer() const { return m_layer; }
-    int Protection() const { return m_protection; }
-    int BitrateIndex() const { return m_bitrateIndex; }
-    int SampleRateIndex() const { return m_sampleRateIndex; }
-    int Padding() const { return m_padding; }
-    int Private() const { return m_private; }
-    int ChannelMode() const { return m_channelMode; }
-    int ModeExtension() const { return m_modeExtension; }
-    int Copyright() const { return m_copyright; }
-    int Original() const { return m_original; }
-    int Emphasis() const { return m_emphasis; }
+    // The four header bytes as one big-endian word (0xFFE... for a found header).
+    uint32_t HeaderWord() const { return m_header; }
+    int Version() const { return int(m_header >> 19) & 3; }
+    int Layer() const { return int(m_header >> 17) & 3; }
+    int Protection() const { return int(m_header >> 16) & 1; }
+    int BitrateIndex() const { return int(m_header >> 12) & 15; }
+    int SampleRateIndex() const { return int(m_header >> 10) & 3; }
+    int Padding() const { return int(m_header >> 9) & 1; }
+    int Private() const { return int(m_header >> 8) & 1; }
+    int ChannelMode() const { return int(m_header >> 6) & 3; }
+    int ModeExtension() const { return int(m_header >> 4) & 3; }
+    int Copyright() const { return int(m_header >> 3) & 1; }
+    int Original() const { return int(m_header >> 2) & 1; }
+    int Emphasis() const { return int(m_header) & 3; }
 
     // Sets the twelve header fields from four header bytes (no acceptance test); for tests and
     // for readers that share the header rules.
     void SetHeader(const uint8_t bytes[4]);
 
+    // Length of a frame with header word `header` by the tables (0 when they mark it invalid).
+    static int TableLength(uint32_t header);
+
 private:
-    struct ScanBuffer;
+    struct CursorPart;
     friend class CMp3File;
+    // An index entry: no cursor part.
+    CMp3Frame(CMp3File *owner, int64_t frameStart, uint32_t header, int length);
+    CursorPart &Cursor();
     bool ByteAt(int64_t pos, uint8_t &byte);
     int64_t NextFF(int64_t pos);
 
-    CMp3File *m_owner;
-    std::unique_ptr<ScanBuffer> m_scan; // cursor only
-    int m_index = -1;
-    int64_t m_readPos = 0;
+    static constexpr uint16_t kNoLevel = 0xFFFF;
+
     int64_t m_frameStart = 0;
-    int m_level = -1;
-    int m_length = 0;
-    int m_firstLength = 0;
-    int m_msPerFrame = 0;
-    int m_version = 0;
-    int m_layer = 0;
-    int m_protection = 0;
-    int m_bitrateIndex = 0;
-    int m_sampleRateIndex = 0;
-    int m_padding = 0;
-    int m_private = 0;
-    int m_channelMode = 0;
-    int m_modeExtension = 0;
-    int m_copyright = 0;
-    int m_original = 0;
-    int m_emphasis = 0;
+    CMp3File *m_owner;
+    std::unique_ptr<CursorPart> m_cursor; // none for index entries
+    uint32_t m_header = 0;
+    uint16_t m_length = 0;
+    mutable uint16_t m_level = kNoLevel; // read and written through atomic_ref
 };

@@ -564,6 +564,7 @@ void CMainFrame::OpenMp3File(const QString &path)
     m_loader = std::make_unique<CLoadThread>(QFile::encodeName(path).toStdString(),
                                              m_settings->QuickLoad());
     CLoadThread *task = m_loader.get();
+    task->SetBackgroundLevels(m_settings->BackgroundLevels());
     // The task waits at each of these steps until the window has acted, as the user sees them.
     connect(task, &CLoadThread::LoadingStarted, this, &CMainFrame::ShowLoadProgress,
             Qt::BlockingQueuedConnection);
@@ -604,12 +605,24 @@ void CMainFrame::ShowLoadProgress()
     setEnabled(false);
     delete m_progress;
     m_progress = new CProgressDialog(this);
+    // "取消" stops the load; the file that is open stays as it is.
+    m_progress->SetCancelable(true);
+    connect(m_progress, &CProgressDialog::CancelRequested, this, [this] {
+        if (m_loader)
+            m_loader->Cancel();
+    });
     m_progress->ShowNow();
 }
 
 void CMainFrame::OnLoadFinished(CLoadThread *task)
 {
     std::unique_ptr<CMp3File> loaded = task->TakeFile();
+    if (task->Cancelled()) {
+        // Cancelled: nothing changes but the title, which named the file meanwhile.
+        setWindowTitle(m_titleBeforeLoad);
+        UpdateCommandUI();
+        return;
+    }
     if (!loaded || loaded->Count() == 0) {
         // Refused: the window keeps its file, title, cut points and recent list.
         m_refusal = RefusalText(m_loadingPath, loaded ? loaded->OpenError() : 0);

@@ -29,7 +29,8 @@ public:
 
     // Starts loading `path`, named in the title meanwhile. Once it has frames it replaces the
     // current file (recent list, view from frame 0); a file without frames or one that cannot
-    // be opened is refused with a message and leaves the window as it was.
+    // be opened is refused with a message, and a load cancelled in the progress window ends
+    // without one; both leave the window as it was.
     void OpenMp3File(const QString &path);
     // The message for a refused file: why it could not be opened (`openError`, FileAccess
     // codes), or that it holds no MP3 frames.
@@ -78,7 +79,7 @@ public:
 
 Q_SIGNALS:
     // A load has ended (after command 32779): the view shows the new file, or the file was
-    // refused and its message is on its way.
+    // refused and its message is on its way, or the load was cancelled.
     void FileLoaded();
 
 protected:

@@ -4,8 +4,10 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -42,6 +44,45 @@ CProgressDialog::CProgressDialog(QWidget *parent)
     layout->addWidget(m_label);
     layout->addWidget(m_bar);
     KeepActiveLook();
+}
+
+void CProgressDialog::SetCancelable(bool on)
+{
+    if (on == (m_cancel != nullptr))
+        return;
+    if (!on) {
+        delete m_cancel;
+        m_cancel = nullptr;
+        setFixedSize(320, 72);
+        return;
+    }
+    m_cancel = new QPushButton(QStringLiteral("取消"), this);
+    m_cancel->setObjectName(QString::number(IDCANCEL));
+    m_cancel->setAutoDefault(false);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        m_cancel->setEnabled(false);
+        emit CancelRequested();
+    });
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(m_cancel);
+    // Into the layout of the frame round the contents, below the bar.
+    static_cast<QVBoxLayout *>(m_bar->parentWidget()->layout())->addLayout(row);
+    setFixedSize(320, 72 + m_cancel->sizeHint().height() + 8);
+    // The owner disables itself while the work runs, and with it this window: the button must
+    // still take the click.
+    setEnabled(true);
+}
+
+void CProgressDialog::reject()
+{
+    // Esc stops the work where it can be stopped; it never just hides the window.
+    if (m_cancel) {
+        if (m_cancel->isEnabled())
+            m_cancel->click();
+        return;
+    }
+    QDialog::reject();
 }
 
 QString CProgressDialog::Text() const
@@ -93,6 +134,8 @@ void CProgressDialog::SetPos(int pos)
 
 void CProgressDialog::ShowNow()
 {
+    if (m_cancel)
+        setEnabled(true); // see SetCancelable
     show();
     raise();
     repaint();

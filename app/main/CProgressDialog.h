@@ -1,12 +1,14 @@
 #pragma once
 // The progress window (dialog 133): a small captionless window with the label 1001 and the bar
-// 1000, shown modeless while a file loads or converts. It cannot be cancelled; its owner sets
-// the text and drives the bar from the GUI thread (background tasks reach it through queued
-// signals of the owner) and destroys it.
+// 1000, shown modeless while a file loads or converts. Made cancelable it also has the button
+// "取消" (2), which asks the owner to stop the work. Its owner sets the text and drives the bar
+// from the GUI thread (background tasks reach it through queued signals of the owner) and
+// destroys it.
 #include <QDialog>
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 class CProgressDialog final : public QDialog {
     Q_OBJECT
@@ -21,6 +23,15 @@ public:
     int Step() const { return m_step; }
     QLabel *Label() const { return m_label; }
     QProgressBar *Bar() const { return m_bar; }
+    // The cancel button; none until SetCancelable(true).
+    QPushButton *CancelButton() const { return m_cancel; }
+    // Shows the button "取消" below the bar (and lets Esc press it). The window stays usable
+    // while its owner is disabled.
+    void SetCancelable(bool on);
+
+signals:
+    // The user asked to stop the work (once; the button is then disabled).
+    void CancelRequested();
 
 public slots:
     // Text of label 1001 (initially "载入中， 请稍待片刻...").
@@ -37,6 +48,7 @@ public slots:
     void ShowNow();
 
 protected:
+    void reject() override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -45,5 +57,6 @@ private:
 
     QLabel *m_label;
     QProgressBar *m_bar;
+    QPushButton *m_cancel = nullptr;
     int m_step = 10;
 };

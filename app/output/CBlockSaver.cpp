@@ -14,6 +14,8 @@ namespace {
 
 // A progress bar cannot show more than about a thousand steps.
 constexpr int64_t kProgressSteps = 1000;
+// Bytes of frames copied between two progress reports at most.
+constexpr int64_t kBlockBytes = 1024 * 1024;
 
 } // namespace
 
@@ -67,14 +69,21 @@ int CBlockSaver::Run(void * /*argument*/)
         const int total = m_end - m_first;
         int64_t lastReported = -1;
         CReportThrottle throttle;
-        for (int i = m_first; i < m_end; ++i) {
+        // The first and the last frame one by one (always reported), the frames between them
+        // in blocks of runs of bytes, reported before each block.
+        for (int i = m_first; i < m_end;) {
             const int64_t done = i - m_first;
             const bool edge = lastReported < 0 || i == m_end - 1;
             if ((edge || (done - lastReported) * kProgressSteps >= total) && throttle.Due(edge)) {
                 lastReported = done;
                 emit Progress(int(done), total);
             }
-            copier.AppendFrame(i);
+            if (i == m_first || i == m_end - 1) {
+                copier.AppendFrame(i);
+                ++i;
+            } else {
+                i = copier.AppendFrames(i, m_end - 1, kBlockBytes);
+            }
         }
     }
     m_ok = copier.Close();

@@ -71,6 +71,38 @@ int CFrameCopier::AppendFrame(int i)
     return int(present);
 }
 
+int CFrameCopier::AppendFrames(int first, int end, int64_t maxBytes)
+{
+    if (!m_file || m_out < 0)
+        return std::max(first, end);
+    // Frames the index does not hold append nothing.
+    const int limit = std::min(end, m_file->Count());
+    const int64_t size = m_file->FileSize();
+    int64_t gathered = 0;
+    int i = std::max(first, 0);
+    while (i < limit && gathered < maxBytes) {
+        // One run: frames whose bytes follow each other in the source.
+        const CMp3Frame *frame = m_file->Frame(i);
+        const int64_t runStart = frame->FrameStart();
+        int64_t runEnd = runStart;
+        for (; i < limit; ++i) {
+            frame = m_file->Frame(i);
+            const int64_t start = frame->FrameStart();
+            if (start != runEnd)
+                break;
+            // Only the bytes the file holds: the end of the file may cut the last frame short.
+            runEnd = start + std::clamp<int64_t>(size - start, 0, frame->StoredLength());
+            if (runEnd - runStart + gathered >= maxBytes) {
+                ++i;
+                break;
+            }
+        }
+        AppendRange(m_file->Fd(), runStart, runEnd - runStart);
+        gathered += runEnd - runStart;
+    }
+    return i >= limit ? std::max(i, end) : i;
+}
+
 void CFrameCopier::AppendRange(int fd, int64_t offset, int64_t size)
 {
     if (size <= 0 || m_out < 0)

@@ -24,6 +24,10 @@ public:
     // Appends frame i as the source holds it: nothing when the index does not hold i, only the
     // bytes present for a frame cut short by the end of the file. Returns the bytes appended.
     int AppendFrame(int i);
+    // Appends frames first, first + 1, ... before `end` as AppendFrame would, run by run of
+    // frames that lie back to back, until at least `maxBytes` are gathered; returns the frame
+    // after the last one appended (`end` when all were).
+    int AppendFrames(int first, int end, int64_t maxBytes);
     // Appends `size` bytes of the file open as `fd` from `offset` (the caller clamps them to the
     // file's end). The bytes are copied by Flush() or a later append at the latest.
     void AppendRange(int fd, int64_t offset, int64_t size);

@@ -16,6 +16,8 @@ namespace {
 
 // The overall bar moves visibly only after about a thousandth of its range.
 constexpr int64_t kPositionSteps = 1000;
+// Bytes of frames copied between two looks at pause, cancel and progress.
+constexpr int64_t kBlockBytes = 1024 * 1024;
 
 } // namespace
 
@@ -187,16 +189,24 @@ bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, i
         reason = copier.Error();
         return false;
     }
+    // The first and the last frame one by one (they are always reported, and a cancel or pause
+    // asked at the first takes effect right behind it); the frames between them in blocks of
+    // runs of bytes, with pause, cancel and reports between the blocks.
     int written = first - 1; // the last frame appended
-    for (int i = first; i <= last; ++i) {
+    for (int i = first; i <= last;) {
         WaitWhilePaused();
         if (m_cancel.load())
             break;
         const int j = i - first;
         const int percent = last == first ? 0 : int(100.0 * j / (double(last) - first));
         ReportFrame(i, percent, path, i == first || i == last);
-        copier.AppendFrame(i);
-        written = i;
+        if (i == first || i == last) {
+            copier.AppendFrame(i);
+            ++i;
+        } else {
+            i = copier.AppendFrames(i, last, kBlockBytes);
+        }
+        written = i - 1;
         if (m_cancel.load())
             break;
     }

@@ -35,7 +35,8 @@ public:
     CSegmentSaver(const SaveJob &job, int id3Mode, int priority = kIdlePriority);
     ~CSegmentSaver() override;
 
-    // The worker stops after the frame in progress. The piece it was writing is incomplete: it is
+    // The worker stops after the frames in progress (the first frame of a piece, or a block of
+    // at most 1 MiB of the frames after it). The piece it was writing is incomplete: it is
     // removed and listed among the failures, unless SetKeepIncomplete(true) was called, in which
     // case it is closed with its tag and not listed.
     void RequestCancel() { m_cancel.store(true); }
@@ -43,7 +44,7 @@ public:
     // removed and its failure reason says so). Call before Resume().
     void SetKeepIncomplete(bool keep) { m_keepIncomplete = keep; }
     bool CancelRequested() const { return m_cancel.load(); }
-    // While paused the worker writes no further frame; it waits between frames.
+    // While paused the worker writes no further frame; it waits between blocks of frames.
     void SetPaused(bool paused);
     // True while the worker waits for the pause to end (it writes and reports nothing then).
     bool IsHeld() const { return m_held.load(); }

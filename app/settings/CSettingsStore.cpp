@@ -111,6 +111,8 @@ void CSettingsStore::Load()
     // unusable one does not reset the rest.
     if (const auto exact = ReadNumber(*m_settings, "ExactCuts"))
         m_exactCuts = *exact != 0;
+    if (const auto background = ReadNumber(*m_settings, "BackgroundLevels"))
+        m_backgroundLevels = *background != 0;
     // Read in a fixed order; each value is kept at once, and the first unusable one stops the
     // reading, so the values read before it (ID3SaveType, QuickLoad) survive the reset.
     const auto folder = ReadPath(*m_settings, QStringLiteral("DefaultFolder"));
@@ -171,6 +173,8 @@ void CSettingsStore::Save()
     s.setValue(QStringLiteral("QuickLoad"), m_quickLoad ? 1 : 0);
     if (!m_addDialogTimes || s.contains(QStringLiteral("AddDialogTimes")))
         s.setValue(QStringLiteral("AddDialogTimes"), m_addDialogTimes ? 1 : 0);
+    if (!m_backgroundLevels || s.contains(QStringLiteral("BackgroundLevels")))
+        s.setValue(QStringLiteral("BackgroundLevels"), m_backgroundLevels ? 1 : 0);
     s.setValue(QStringLiteral("ExactCuts"), m_exactCuts ? 1 : 0);
     s.remove(QLatin1String(kRecentGroup));
     s.beginGroup(QLatin1String(kRecentGroup));

@@ -69,6 +69,11 @@ public:
     // or turned off, so files without it stay as they are.
     bool AddDialogTimes() const { return m_addDialogTimes; }
     void SetAddDialogTimes(bool on) { m_addDialogTimes = on; }
+    // BackgroundLevels: a loading file is shown as soon as its frames are indexed and its
+    // levels are measured in the background (default on; off measures them before it is shown).
+    // Written only when off or already stored.
+    bool BackgroundLevels() const { return m_backgroundLevels; }
+    void SetBackgroundLevels(bool on) { m_backgroundLevels = on; }
     // ExactCuts: pieces, blocks and merges get their own header frame and play sample-exact
     // (on by default); off writes plain copies of the frames.
     bool ExactCuts() const { return m_exactCuts; }
@@ -129,6 +134,7 @@ private:
     uint32_t m_colors[ColorRoleCount] = {};
     bool m_quickLoad = false;
     bool m_addDialogTimes = true;
+    bool m_backgroundLevels = true;
     bool m_exactCuts = true;
     QStringList m_recentFiles;
 };

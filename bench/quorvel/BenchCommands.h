@@ -21,6 +21,7 @@ int CmdSplit(const BenchArgs &args);
 int CmdMerge(const BenchArgs &args);
 int CmdCueImport(const BenchArgs &args);
 int CmdSilence(const BenchArgs &args);
+int CmdIndexMemory(const BenchArgs &args);
 
 // The exact-piece variants of split and merge (CmdExact.cpp), taken when the arguments hold
 // --exact.

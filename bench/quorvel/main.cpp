@@ -17,6 +17,7 @@ const BenchCommand kCommands[] = {
     {"merge", "OUT IN...", CmdMerge},
     {"cue-import", "FILE.mp3 SHEET.cue", CmdCueImport},
     {"silence", "FILE [--threshold DB] [--min SECONDS]", CmdSilence},
+    {"index-memory", "FILE", CmdIndexMemory},
 };
 
 int Usage()

@@ -2,6 +2,7 @@
 // demand and precomputed on threads.
 #include "CoreTestUtil.h"
 #include "CId3v1Tag.h"
+#include "CLevelFiller.h"
 
 #include <atomic>
 #include <thread>
@@ -15,6 +16,7 @@ private slots:
     void levels();
     void precomputeOnThreads();
     void precomputeStops();
+    void backgroundLevels();
     void levelsAcrossGarbage();
     void levelKept();
     void fullScale();
@@ -131,6 +133,49 @@ void LevelsTest::precomputeStops()
     file.PrecomputeLevels(1, [&second](int) { return ++second > 0; });
     int unknownBefore = file.Count() - known;
     QVERIFY(second <= unknownBefore);
+}
+
+// The background measurement fills in every fifth level while this thread asks levels of its
+// own (as a panel painting does); both give the full decode's peaks. Stopping it early, or
+// dropping the file while it runs, leaves the unmeasured levels unknown.
+void LevelsTest::backgroundLevels()
+{
+    QTemporaryDir dir;
+    const QByteArray a = ReadAll(Fixture("mpeg1_44k_cbr128_stereo.mp3"));
+    const QByteArray b = ReadAll(Fixture("mpeg2_22k_cbr64_mono.mp3"));
+    const QString path = WriteTemp(dir, (a + b).repeated(10));
+    CMp3File reference(path.toStdString());
+    reference.Scan();
+    const FullDecode d = DecodeAll(reference);
+
+    CMp3File file(path.toStdString());
+    file.Scan();
+    file.StartBackgroundLevels(5);
+    QVERIFY(file.BackgroundLevels());
+    QCOMPARE(file.BackgroundLevels()->Total(), (file.Count() + 4) / 5);
+    for (int i = file.Count() - 1; i >= 0; i -= 11)
+        QCOMPARE(file.Frame(i)->Level(), d.peaks[size_t(i)]);
+    QTRY_VERIFY_WITH_TIMEOUT(file.BackgroundLevels()->Finished(), 60000);
+    QCOMPARE(file.BackgroundLevels()->Done(), file.BackgroundLevels()->Total());
+    for (int i = 0; i < file.Count(); i += 5) {
+        QVERIFY(file.Frame(i)->HasLevel());
+        QCOMPARE(file.Frame(i)->Level(), d.peaks[size_t(i)]);
+    }
+
+    CMp3File stopped(path.toStdString());
+    stopped.Scan();
+    stopped.StartBackgroundLevels(1);
+    stopped.StopBackgroundLevels();
+    QVERIFY(stopped.BackgroundLevels()->Finished());
+    for (int i = 0; i < stopped.Count(); i += 13) {
+        if (stopped.Frame(i)->HasLevel())
+            QCOMPARE(stopped.Frame(i)->Level(), d.peaks[size_t(i)]);
+    }
+    {
+        CMp3File dropped(path.toStdString());
+        dropped.Scan();
+        dropped.StartBackgroundLevels(1);
+    } // the destructor ends the workers before the index goes
 }
 
 // Frames far apart (much garbage between them) are measured as well as neighbours.

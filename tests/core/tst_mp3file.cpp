@@ -2,6 +2,7 @@
 // frame times, bad input and files beyond 4 GiB.
 #include "CoreTestUtil.h"
 #include "CId3v1Tag.h"
+#include "CLevelFiller.h"
 #include "CMp3File.h"
 #include "FileAccess.h"
 
@@ -28,6 +29,9 @@ private slots:
     void fixtures_data();
     void fixtures();
     void beyond4GiB();
+    void realStreamAcross4GiB();
+    void scanStopsWhenAsked();
+    void compactEntries();
 };
 
 static QByteArray Frames(int n)
@@ -372,6 +376,119 @@ void Mp3FileTest::beyond4GiB()
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(bytes.data()), 4),
              Bytes({0xFF, 0xFB, 0x90, 0x64}));
     QCOMPARE(file.Frame(2)->Level(), 0); // a body of zeros decodes to silence or nothing
+}
+
+// A real stream written across the 4 GiB mark of a sparse file: every entry keeps its 64-bit
+// offset, its header and its level, exactly as in the stream scanned on its own.
+void Mp3FileTest::realStreamAcross4GiB()
+{
+    const QByteArray stream = ReadAll(Fixture("mpeg1_44k_vbr_xing.mp3"));
+    QVERIFY(stream.size() > 10000);
+    QTemporaryDir dir;
+    const QString alone = WriteTemp(dir, stream, QStringLiteral("alone.mp3"));
+    const QString path = dir.filePath("sparse.mp3");
+    const int64_t at = (int64_t(1) << 32) - stream.size() / 2; // the stream straddles 4 GiB
+    {
+        const int fd = open(path.toLocal8Bit().constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        const bool ok = pwrite(fd, stream.constData(), size_t(stream.size()), at) == stream.size();
+        close(fd);
+        if (!ok)
+            QSKIP("the temporary folder cannot hold a sparse 4 GiB file");
+    }
+    CMp3File reference(alone.toStdString());
+    reference.Scan();
+    reference.PrecomputeLevels(1);
+
+    CMp3File file(path.toStdString());
+    CMp3Frame &cursor = file.Cursor();
+    cursor.SeekTo(at - 3000); // the hole before it holds only zeros
+    QVERIFY(cursor.FindHeader());
+    do
+        file.AddFrame(cursor);
+    while (cursor.Next());
+    QCOMPARE(file.Count(), reference.Count());
+    bool beyond = false;
+    for (int i = 0; i < file.Count(); ++i) {
+        CMp3Frame *f = file.Frame(i);
+        CMp3Frame *r = reference.Frame(i);
+        QCOMPARE(f->FrameStart(), at + r->FrameStart());
+        QCOMPARE(f->HeaderWord(), r->HeaderWord());
+        QCOMPARE(f->StoredLength(), r->StoredLength());
+        QCOMPARE(f->Index(), i);
+        beyond = beyond || f->FrameStart() > (int64_t(1) << 32);
+    }
+    QVERIFY(beyond);
+    // On demand, out of order, and in the background on several threads.
+    for (int i = file.Count() - 1; i >= 0; i -= 3)
+        QCOMPARE(file.Frame(i)->Level(), reference.Frame(i)->Level());
+    file.StartBackgroundLevels(1);
+    QTRY_VERIFY(file.BackgroundLevels()->Finished());
+    for (int i = 0; i < file.Count(); ++i)
+        QCOMPARE(file.Frame(i)->Level(), reference.Frame(i)->Level());
+}
+
+// The progress report of the scan comes with growing offsets; false stops it with the frames
+// found so far, and a later scan builds the whole index again.
+void Mp3FileTest::scanStopsWhenAsked()
+{
+    QTemporaryDir dir;
+    const QString path = WriteTemp(dir, Frames(20000));
+    CMp3File file(path.toStdString());
+    std::vector<int64_t> offsets;
+    QVERIFY(!file.Scan([&offsets](int64_t offset) {
+        offsets.push_back(offset);
+        return offsets.size() < 2;
+    }));
+    QCOMPARE(offsets.size(), size_t(2));
+    QVERIFY(offsets[0] > 0 && offsets[1] > offsets[0]);
+    QVERIFY(file.Count() < 20000);
+    QCOMPARE(file.Frame(file.Count() - 1)->FrameStart(), int64_t(file.Count() - 1) * 417);
+    file.ClearFrames();
+    QVERIFY(file.Scan([](int64_t) { return true; }));
+    QCOMPARE(file.Count(), 20000);
+    QCOMPARE(file.Frame(19999)->FrameStart(), int64_t(19999) * 417);
+}
+
+// An index entry is 32 bytes; it answers every field from its header word, and a frame made on
+// its own is never taken for an entry of the file.
+void Mp3FileTest::compactEntries()
+{
+    QCOMPARE(int(sizeof(CMp3Frame)), 32);
+    QTemporaryDir dir;
+    const QByteArray h = Bytes({0xFF, 0xFA, 0x92, 0xCF}); // CRC, padding, mono, emphasis 3
+    const QByteArray frames = FrameBytes({0xFF, 0xFA, 0x92, 0xCF}, 418).repeated(3);
+    CMp3File file(WriteTemp(dir, frames).toStdString());
+    file.Scan();
+    QCOMPARE(file.Count(), 3);
+    CMp3Frame *f = file.Frame(2);
+    QCOMPARE(f->HeaderWord(), 0xFFFA92CFu);
+    QCOMPARE(f->Version(), 3);
+    QCOMPARE(f->Layer(), 1);
+    QCOMPARE(f->Protection(), 0);
+    QCOMPARE(f->BitrateIndex(), 9);
+    QCOMPARE(f->SampleRateIndex(), 0);
+    QCOMPARE(f->Padding(), 1);
+    QCOMPARE(f->Private(), 0);
+    QCOMPARE(f->ChannelMode(), 3);
+    QCOMPARE(f->ModeExtension(), 0);
+    QCOMPARE(f->Copyright(), 1);
+    QCOMPARE(f->Original(), 1);
+    QCOMPARE(f->Emphasis(), 3);
+    QCOMPARE(f->Length(true), 418);
+    QCOMPARE(f->MsPerFrame(), 26);
+    QCOMPARE(f->ReadPosition(), int64_t(2 * 418 + 4));
+    QCOMPARE(f->Index(), 2);
+    QVERIFY(!f->HasLevel());
+    f->SetLevel(32768);
+    QCOMPARE(f->Level(), 32768);
+    f->SetLevel(-1);
+    QVERIFY(!f->HasLevel());
+    CMp3Frame own(&file);
+    own.SetHeader(reinterpret_cast<const uint8_t *>(h.constData()));
+    QCOMPARE(own.Index(), -1);
+    QCOMPARE(file.IndexOf(&own), -1);
+    QCOMPARE(file.Cursor().Index(), -1);
 }
 
 QTEST_GUILESS_MAIN(Mp3FileTest)

@@ -6,6 +6,7 @@
 #include "CCommandTable.h"
 #include "CDesktopSettings.h"
 #include "CHelpWindow.h"
+#include "CLevelFiller.h"
 #include "CLoadThread.h"
 #include "CMainFrame.h"
 #include "CMp3File.h"
@@ -420,6 +421,7 @@ private slots:
     {
         QFETCH(bool, quickLoad);
         m_frame->Settings()->SetQuickLoad(quickLoad);
+        m_frame->Settings()->SetBackgroundLevels(false); // levels measured before the hand-over
 
         // What the user sees while the task runs, seen from the window's side of each step.
         bool disabledWhileLoading = false;
@@ -464,6 +466,102 @@ private slots:
         }
         QCOMPARE(positions.last(), (count - 1) / 5 * 5);
         QCOMPARE(m_frame->WavePanel()->File(), file);
+    }
+
+    // With background levels (the default) the window takes the file as soon as its index is
+    // built: the bar follows the scan's bytes, the window is usable at once, and every fifth
+    // level fills in afterwards (none with quick loading).
+    void backgroundLevelsFillInAfterTheHandOver_data()
+    {
+        QTest::addColumn<bool>("quickLoad");
+        QTest::newRow("levels") << false;
+        QTest::newRow("quick load") << true;
+    }
+
+    void backgroundLevelsFillInAfterTheHandOver()
+    {
+        QFETCH(bool, quickLoad);
+        QVERIFY(m_frame->Settings()->BackgroundLevels());
+        m_frame->Settings()->SetQuickLoad(quickLoad);
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        m_frame->OpenMp3File(kFixture);
+        CLoadThread *task = m_frame->Loader();
+        QVERIFY(task && task->BackgroundLevels());
+        QSignalSpy texts(task, &CLoadThread::ProgressText);
+        QSignalSpy ranges(task, &CLoadThread::ProgressRange);
+        QVERIFY(loaded.wait(20000));
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts.at(0).at(0).toString(), CLoadThread::ScanText());
+        QCOMPARE(ranges.size(), 1);
+        QCOMPARE(ranges.at(0).at(1).toInt(), CLoadThread::kScanSteps);
+        QVERIFY(m_frame->isEnabled());
+        CMp3File *file = m_frame->CurrentFile();
+        QVERIFY(file && file->Count() > 20);
+        QCOMPARE(m_frame->WavePanel()->File(), file);
+        QCOMPARE(file->BackgroundLevels() != nullptr, !quickLoad);
+        if (quickLoad)
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(file->BackgroundLevels()->Finished(), 20000);
+        for (int i = 0; i < file->Count(); i += CLoadThread::kLevelStep)
+            QVERIFY2(file->Frame(i)->HasLevel(), qPrintable(QString::number(i)));
+    }
+
+    // "取消" in the progress window (pressed as soon as it shows, while the main window is
+    // disabled) ends the load without a message: the file open before stays open and
+    // unchanged, with its title and recent list, whichever way levels are measured.
+    void cancelledLoadKeepsThePreviousFile_data()
+    {
+        QTest::addColumn<bool>("backgroundLevels");
+        QTest::newRow("background levels") << true;
+        QTest::newRow("levels before the hand-over") << false;
+    }
+
+    void cancelledLoadKeepsThePreviousFile()
+    {
+        QFETCH(bool, backgroundLevels);
+        m_frame->Settings()->SetBackgroundLevels(backgroundLevels);
+        OpenAndWait(kFixture);
+        CMp3File *before = m_frame->CurrentFile();
+        QVERIFY(before);
+        const int count = before->Count();
+        const QString title = m_frame->windowTitle();
+        const QStringList recent = m_frame->Settings()->RecentFiles();
+
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        m_frame->OpenMp3File(kFixture2);
+        CLoadThread *task = m_frame->Loader();
+        QVERIFY(task);
+        bool clicked = false;
+        bool buttonUsable = false;
+        connect(task, &CLoadThread::ProgressText, this, [&] {
+            CProgressDialog *progress = m_frame->LoadProgress();
+            if (clicked || !progress)
+                return;
+            QPushButton *cancel = progress->CancelButton();
+            buttonUsable = !m_frame->isEnabled() && cancel && cancel->isVisible()
+                && cancel->isEnabled() && cancel->text() == QStringLiteral("取消");
+            if (cancel)
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            clicked = true;
+        }, Qt::BlockingQueuedConnection);
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(clicked);
+        QVERIFY(buttonUsable);
+        QVERIFY(task->Cancelled());
+        QCOMPARE(m_frame->CurrentFile(), before);
+        QCOMPARE(before->Count(), count);
+        QCOMPARE(QString::fromStdString(before->FileName()), kFixture);
+        QCOMPARE(m_frame->WavePanel()->File(), before);
+        QCOMPARE(m_frame->windowTitle(), title);
+        QCOMPARE(m_frame->Settings()->RecentFiles(), recent);
+        QVERIFY(m_frame->isEnabled());
+        QVERIFY(!m_frame->IsLoading());
+        QVERIFY(!m_frame->LoadProgress());
+        QCoreApplication::processEvents();
+        QVERIFY(!QApplication::activeModalWidget()); // no message box
+        // The window still works: another load of the same file goes through.
+        OpenAndWait(kFixture2);
+        QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
     }
 
     // The task on its own (no window reads levels before the checks): which levels are known at

@@ -285,6 +285,43 @@ private slots:
         owner.setEnabled(true);
         delete dlg; // the owner destroys it
     }
+
+    // Made cancelable (as for a load), the window has "取消" below the bar, still usable while
+    // its owner is disabled; the button and Esc ask once, and Esc never just hides the window.
+    void progressDialogCanBeCancelled()
+    {
+        QMainWindow owner;
+        owner.resize(800, 600);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        owner.setEnabled(false);
+        auto *dlg = new CProgressDialog(&owner);
+        QVERIFY(!dlg->CancelButton());
+        dlg->SetText("快速扫描帧 ...");
+        dlg->SetCancelable(true);
+        dlg->ShowNow();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        QPushButton *cancel = dlg->CancelButton();
+        QVERIFY(cancel);
+        QCOMPARE(cancel->objectName(), QString::number(IDCANCEL));
+        QCOMPARE(cancel->text(), QString("取消"));
+        QVERIFY(cancel->isVisible() && cancel->isEnabled());
+        QVERIFY(cancel->geometry().top() >= dlg->Bar()->geometry().bottom());
+        QVERIFY(dlg->rect().contains(cancel->mapTo(dlg, cancel->rect().bottomRight())));
+        SaveShot(dlg, "windows-progress-cancel.png");
+
+        QSignalSpy asked(dlg, &CProgressDialog::CancelRequested);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!cancel->isEnabled());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(dlg->isVisible());
+        owner.setEnabled(true);
+        delete dlg;
+    }
 };
 
 QTEST_MAIN(TestWindows)
