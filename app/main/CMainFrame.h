@@ -15,6 +15,7 @@ class CMp3File;
 class CProgressDialog;
 class CSettingsStore;
 class CToolBarEx;
+class CWaveCommands;
 class CWavePanel;
 class CWorkspaceView;
 class QAction;
@@ -90,6 +91,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    void CreateWaveCommands();
     void UpdateCommandUI();
     QAction *AddAction(int id);
     bool HasFrames() const;
@@ -121,6 +123,7 @@ private:
     CWorkspaceView *m_view = nullptr;
     CToolBarEx *m_toolBar = nullptr;
     CCutPointCommands *m_cutCommands = nullptr;
+    CWaveCommands *m_waveCommands = nullptr;
     QMenu *m_recentMenu = nullptr;
     CProgressDialog *m_progress = nullptr;
     std::map<int, QAction *> m_actions;
