@@ -140,6 +140,9 @@ void CWaveLayer::DrawBars(
                 break;
             CMp3Frame *frame = file->Frame(f);
             const int level = !frame ? 0 : levels ? levels->LevelNow(f) : frame->Level();
+            // A level on its way from the background is drawn once it has arrived.
+            if (levels && levels->IsPending(f))
+                m_missing.push_back(f);
             if (x == 0)
                 previous = level;
             previous = CWaveGeometry::Smooth(previous, level);
