@@ -7,8 +7,17 @@
 
 #include <QMetaObject>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+constexpr int kNiceness = 5; // added to the workers' nice value
+
+} // namespace
 
 CLevelFiller::CLevelFiller(QObject *parent) : QObject(parent) { }
 
@@ -125,6 +134,8 @@ bool CLevelFiller::IsIdle() const
 
 void CLevelFiller::Work()
 {
+    // Below the GUI thread: painting and input come first when the cores are busy.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
     CMp3Decoder decoder;
     CLevelMeter meter(*m_file, decoder);
     std::vector<std::pair<int, int>> measured;
