@@ -46,8 +46,8 @@ public:
     int FrameCount() const { return m_frameCount; }
     int First() const { return m_first; }
     int Last() const { return m_last; }
+    // Column x covers the frames [FrameOfColumn(x), FrameOfColumn(x) + FramesPerColumn()).
     int FramesPerColumn() const { return m_perColumn; }
-    // Frames a column covers: [FrameOfColumn(x), FrameOfColumn(x) + FramesPerColumn()).
 
     // Frame shown in column x: First() + kx (may lie past the last frame).
     int FrameOfColumn(int x) const { return m_first + m_perColumn * x; }
