@@ -261,6 +261,7 @@ void TestZoomWindow::windowRemembered()
     follow->trigger();
     QVERIFY(!Panel()->FollowPlayback());
     QVERIFY(m_frame->OnCommand(ID_ZOOM_IN));
+    m_frame->Settings()->SetPrelistenBeforeMs(1500);
     m_frame->resize(820, 540);
     m_frame->move(40, 30);
     QVERIFY(m_frame->close());
@@ -271,6 +272,8 @@ void TestZoomWindow::windowRemembered()
     QVERIFY(!m_frame->Action(ID_FOLLOW_PLAYBACK)->isChecked());
     QVERIFY(!Panel()->FollowPlayback());
     QCOMPARE(Panel()->FramesPerColumn(), 2);
+    QCOMPARE(m_frame->Settings()->PrelistenBeforeMs(), 1500);
+    QCOMPARE(m_frame->Settings()->PrelistenAfterMs(), 2000);
     // Maximised comes back maximised.
     m_frame->showMaximized();
     QVERIFY(m_frame->close());
