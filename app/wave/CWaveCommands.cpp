@@ -69,9 +69,11 @@ int CWaveCommands::CursorTarget(int id) const
     case ID_CURSOR_PREV_FRAME: target = cursor - 1; break;
     case ID_CURSOR_NEXT_FRAME: target = cursor + 1; break;
     // One second in time: the frame holding the moment a second before or after the cursor.
-    case ID_CURSOR_PREV_SECOND:
-        target = grid.FrameOfMicroseconds(std::max<int64_t>(grid.MicrosecondsOf(cursor) - kSecond, 0));
+    case ID_CURSOR_PREV_SECOND: {
+        const int64_t at = std::max<int64_t>(grid.MicrosecondsOf(cursor) - kSecond, 0);
+        target = grid.FrameOfMicroseconds(at);
         break;
+    }
     case ID_CURSOR_NEXT_SECOND:
         target = grid.FrameOfMicroseconds(grid.MicrosecondsOf(cursor) + kSecond);
         break;

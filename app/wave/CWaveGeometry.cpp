@@ -51,8 +51,8 @@ CWaveGeometry::Ticks CWaveGeometry::TickSpacing(int framesPerColumn)
     long long label = 1;
     for (long long decade = 1;; decade *= 10) {
         const long long steps[] = { decade, 2 * decade, 5 * decade };
-        const long long *fit
-            = std::find_if(std::begin(steps), std::end(steps), [room](long long s) { return s >= room; });
+        const long long *fit = std::find_if(
+            std::begin(steps), std::end(steps), [room](long long s) { return s >= room; });
         if (fit != std::end(steps)) {
             label = *fit;
             break;

@@ -248,7 +248,8 @@ void TestZoomView::rulerLabelsApartAtEveryZoom()
 void TestZoomView::fillerMeasuresMissingLevelsOnce()
 {
     // A real stream whose fifth frames were measured as a load does.
-    auto file = PanelTestFile::Repeated("mpeg1_44k_cbr128_stereo.mp3", 40, m_dir->filePath("a.mp3"));
+    auto file
+        = PanelTestFile::Repeated("mpeg1_44k_cbr128_stereo.mp3", 40, m_dir->filePath("a.mp3"));
     QVERIFY(file);
     const int n = file->Count();
     const int knownAtLoad = KnownLevels(*file);
@@ -293,7 +294,8 @@ void TestZoomView::fillerMeasuresMissingLevelsOnce()
     QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 20000);
     rig.waveImage();
     QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 20000);
-    QCOMPARE(MissingLevels(*file, wave->DrawnFirstFrame(), std::min(wave->DrawnLastFrame(), n - 1)), 0);
+    const int lastShown = std::min(wave->DrawnLastFrame(), n - 1);
+    QCOMPARE(MissingLevels(*file, wave->DrawnFirstFrame(), lastShown), 0);
     QCOMPARE(levels.MeasuredTwice(), 0);
     // Each level came from one measurement.
     QCOMPARE(KnownLevels(*file),

@@ -165,7 +165,8 @@ extern "C" int QuorvelBenchZoom(int argc, char **argv)
         Timing t;
         const long long screen = static_cast<long long>(k) * wave->VisibleColumns();
         for (int i = 0; i < kSamples; ++i) {
-            const int to = static_cast<int>((static_cast<long long>(i) * 7919 * screen) % std::max(n, 1));
+            const long long spread = static_cast<long long>(i) * 7919 * screen;
+            const int to = static_cast<int>(spread % std::max(n, 1));
             t.Run([&] {
                 wave->MarkStale(); // drawn anew even where the whole file is in view already
                 wave->ScrollToFrame(to);
