@@ -75,6 +75,7 @@ void CLevelFiller::Request(const std::vector<int> &frames)
     if (!m_file)
         return;
     std::vector<std::vector<int>> chunks;
+    bool queued = false;
     {
         std::lock_guard lock(m_mutex);
         // Frames still waiting are no longer wanted unless asked for again below.
@@ -100,8 +101,9 @@ void CLevelFiller::Request(const std::vector<int> &frames)
         // Taken from the back: the first frames of the view come first.
         std::reverse(chunks.begin(), chunks.end());
         m_queue = std::move(chunks);
+        queued = !m_queue.empty();
     }
-    if (!m_queue.empty()) {
+    if (queued) {
         Start();
         m_wake.notify_all();
     }
