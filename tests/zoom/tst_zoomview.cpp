@@ -332,8 +332,9 @@ void TestZoomView::fillerAfterQuickLoad()
     QTRY_VERIFY_WITH_TIMEOUT(wave->Levels().IsIdle(), 20000);
     rig.waveImage();
     QTRY_VERIFY_WITH_TIMEOUT(wave->Levels().IsIdle(), 20000);
-    // The classic view is complete: every fifth frame it shows has its level.
-    for (int f = wave->DrawnFirstFrame(); f <= std::min(wave->DrawnLastFrame(), n - 1); f += 5)
+    // The classic view is complete: every fifth frame it shows (columns 0 ... W - 1) has its
+    // level.
+    for (int f = wave->DrawnFirstFrame(); f < std::min(wave->DrawnLastFrame(), n); f += 5)
         QVERIFY2(file.Frame(f)->HasLevel(), qPrintable(QString::number(f)));
     QCOMPARE(wave->Levels().MeasuredTwice(), 0);
     // Each level came from one measurement, in the background or while painting.
