@@ -201,6 +201,29 @@ constexpr int IDC_BLOCK_LIST = 1040;
 constexpr int IDC_BLOCK_PROGRESS = 1062;
 constexpr int IDC_BLOCK_SAVE = 1094;
 
+// ---- Waveform view: zoom, playback of stretches, cursor keys, go to (33100-33199) -------------
+constexpr int ID_ZOOM_IN = 33100;
+constexpr int ID_ZOOM_OUT = 33101;
+constexpr int ID_ZOOM_FIT = 33102;
+constexpr int ID_ZOOM_SEGMENT = 33103;
+constexpr int ID_FOLLOW_PLAYBACK = 33104;
+constexpr int ID_GO_TO = 33105;
+constexpr int ID_PLAY_SEGMENT = 33106;
+constexpr int ID_PRELISTEN_CUT = 33107;
+constexpr int ID_CURSOR_PREV_FRAME = 33110;
+constexpr int ID_CURSOR_NEXT_FRAME = 33111;
+constexpr int ID_CURSOR_PREV_SECOND = 33112;
+constexpr int ID_CURSOR_NEXT_SECOND = 33113;
+constexpr int ID_CURSOR_HOME = 33114;
+constexpr int ID_CURSOR_END = 33115;
+constexpr int ID_CURSOR_PAGE_BACK = 33116;
+constexpr int ID_CURSOR_PAGE_FORWARD = 33117;
+constexpr int ID_CURSOR_PREV_CUTPOINT = 33118;
+constexpr int ID_CURSOR_NEXT_CUTPOINT = 33119;
+constexpr int ID_DELETE_AT_CURSOR = 33120;
+constexpr int IDD_GO_TO = 33150;          // the "转到" dialog
+constexpr int IDC_GO_TO_EDIT = 33151;     // its text field
+
 // ---- Cut point commands: undo/redo, CUE and label files, silence (33200-33299) ------------------
 constexpr int ID_EDIT_UNDO = 33200;
 constexpr int ID_EDIT_REDO = 33201;

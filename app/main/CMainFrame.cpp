@@ -21,6 +21,7 @@
 #include "CToolBarEx.h"
 #include "SaveJob.h"
 #include "CWavExportController.h"
+#include "CWaveCommands.h"
 #include "CWavePanel.h"
 #include "CWorkspaceView.h"
 #include "FileAccess.h"
@@ -75,6 +76,7 @@ CMainFrame::CMainFrame(const QString &settingsFile, QWidget *parent)
     CreateMenus();
     CreateToolBar();
     m_cutCommands = new CCutPointCommands(this);
+    CreateWaveCommands();
     statusBar()->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
 
     // Context-menu items and the play/stop buttons of the panels are main-window commands.
@@ -82,6 +84,9 @@ CMainFrame::CMainFrame(const QString &settingsFile, QWidget *parent)
 
     RebuildRecentMenu();
     UpdateCommandUI();
+    // Size, position and maximised state of the last session.
+    if (!m_settings->WindowGeometry().isEmpty())
+        restoreGeometry(m_settings->WindowGeometry());
 }
 
 CMainFrame::~CMainFrame()
@@ -175,6 +180,8 @@ void CMainFrame::CreateMenus()
     file->addAction(Action(ID_PLAY));
     file->addAction(Action(ID_STOP));
     file->addAction(Action(ID_PLAY_OR_STOP));
+    file->addAction(Action(ID_PLAY_SEGMENT));
+    file->addAction(Action(ID_PRELISTEN_CUT));
     file->addSeparator();
     file->addAction(Action(ID_SETTINGS));
     file->addSeparator();
@@ -187,6 +194,7 @@ void CMainFrame::CreateMenus()
     QMenu *cut = menuBar()->addMenu(QStringLiteral("分割点(&C)"));
     cut->addAction(Action(ID_ADD_CUTPOINTS));
     cut->addAction(Action(ID_SET_CUTPOINT));
+    cut->addAction(Action(ID_DELETE_AT_CURSOR));
     cut->addAction(Action(ID_CLEAR_CUTPOINTS));
     cut->addSeparator();
     cut->addAction(Action(ID_SAVE_CUTPOINTS));
@@ -199,6 +207,15 @@ void CMainFrame::CreateMenus()
     QMenu *view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     view->addAction(Action(ID_VIEW_TOOLBAR));
     view->addAction(Action(ID_VIEW_STATUS_BAR));
+    view->addSeparator();
+    for (int id : { ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_FIT, ID_ZOOM_SEGMENT })
+        view->addAction(Action(id));
+    view->addSeparator();
+    view->addAction(Action(ID_FOLLOW_PLAYBACK));
+    view->addAction(Action(ID_GO_TO));
+    QMenu *cursor = view->addMenu(QStringLiteral("移动光标(&M)"));
+    for (int id = ID_CURSOR_PREV_FRAME; id <= ID_CURSOR_NEXT_CUTPOINT; ++id)
+        cursor->addAction(Action(id));
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(Action(ID_HELP_INDEX));
@@ -219,6 +236,18 @@ void CMainFrame::CreateToolBar()
     connect(m_toolBar, &QToolBar::visibilityChanged, this, [this] {
         Action(ID_VIEW_TOOLBAR)->setChecked(!m_toolBar->isHidden());
     });
+}
+
+void CMainFrame::CreateWaveCommands()
+{
+    m_waveCommands = new CWaveCommands(WavePanel(), this);
+    // Second keys: "=" beside "+" (no Shift needed), Insert beside Ctrl+X.
+    Action(ID_ZOOM_IN)->setShortcuts({ QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal) });
+    Action(ID_SET_CUTPOINT)->setShortcuts(
+        { QKeySequence(QStringLiteral("Ctrl+X")), QKeySequence(Qt::Key_Insert) });
+    QAction *follow = Action(ID_FOLLOW_PLAYBACK);
+    follow->setCheckable(true);
+    follow->setChecked(WavePanel()->FollowPlayback());
 }
 
 void CMainFrame::RebuildRecentMenu()
@@ -313,7 +342,11 @@ bool CMainFrame::OnCommand(int id)
     case ID_CONTEXT_HELP: OnContextHelp(); break;
     case ID_APP_ABOUT: OnAbout(); break;
     case ID_VISIT_WEBSITE: OnVisitWebSite(); break;
-    default: return m_cutCommands->Run(id);
+    case ID_FOLLOW_PLAYBACK:
+        m_waveCommands->Run(id);
+        Action(id)->setChecked(WavePanel()->FollowPlayback());
+        break;
+    default: return m_cutCommands->Run(id) || m_waveCommands->Run(id);
     }
     return true;
 }
@@ -707,6 +740,7 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         return;
     }
     StopPlaybackAndCloseDevice();
+    m_settings->SetWindowGeometry(saveGeometry());
     QMainWindow::closeEvent(event);
 }
 

@@ -15,6 +15,7 @@ class CMp3File;
 class CProgressDialog;
 class CSettingsStore;
 class CToolBarEx;
+class CWaveCommands;
 class CWavePanel;
 class CWorkspaceView;
 class QAction;
@@ -91,6 +92,7 @@ private:
     void CreateActions();
     void CreateMenus();
     void CreateToolBar();
+    void CreateWaveCommands();
     void UpdateCommandUI();
     QAction *AddAction(int id);
     bool HasFrames() const;
@@ -122,6 +124,7 @@ private:
     CWorkspaceView *m_view = nullptr;
     CToolBarEx *m_toolBar = nullptr;
     CCutPointCommands *m_cutCommands = nullptr;
+    CWaveCommands *m_waveCommands = nullptr;
     QMenu *m_recentMenu = nullptr;
     CProgressDialog *m_progress = nullptr;
     std::map<int, QAction *> m_actions;

@@ -139,7 +139,42 @@ void CSettingsStore::Load()
     // Read apart from the fixed order: a missing or unusable value leaves the default (on).
     if (const auto times = ReadNumber(*m_settings, "AddDialogTimes"))
         m_addDialogTimes = *times != 0;
+    ReadViewValues();
     ReadRecentList();
+}
+
+void CSettingsStore::ReadViewValues()
+{
+    // Each read on its own: a missing or unusable value keeps its default.
+    const auto number = [this](const char *name, int low, int high, int &value) {
+        const auto n = ReadNumber(*m_settings, name);
+        if (n && static_cast<int32_t>(*n) >= low && static_cast<int32_t>(*n) <= high)
+            value = static_cast<int32_t>(*n);
+    };
+    number("FramesPerColumn", 1, 1000000000, m_framesPerColumn);
+    number("PrelistenBefore", 0, kMaxPrelistenMs, m_prelistenBefore);
+    number("PrelistenAfter", 0, kMaxPrelistenMs, m_prelistenAfter);
+    if (const auto follow = ReadNumber(*m_settings, "FollowPlayback"))
+        m_followPlayback = *follow != 0;
+    const QVariant geometry = m_settings->value(QStringLiteral("WindowGeometry"));
+    if (geometry.typeId() == QMetaType::QByteArray)
+        m_windowGeometry = geometry.toByteArray();
+}
+
+void CSettingsStore::SaveViewValues()
+{
+    QSettings &s = *m_settings;
+    const auto put = [&s](const char *name, int value, int fallback) {
+        const QString key = QLatin1String(name);
+        if (value != fallback || s.contains(key))
+            s.setValue(key, value);
+    };
+    put("FramesPerColumn", m_framesPerColumn, 5);
+    put("FollowPlayback", m_followPlayback ? 1 : 0, 1);
+    put("PrelistenBefore", m_prelistenBefore, 2000);
+    put("PrelistenAfter", m_prelistenAfter, 2000);
+    if (!m_windowGeometry.isEmpty())
+        s.setValue(QStringLiteral("WindowGeometry"), m_windowGeometry);
 }
 
 void CSettingsStore::ResetToDefaults()
@@ -176,6 +211,7 @@ void CSettingsStore::Save()
     if (!m_backgroundLevels || s.contains(QStringLiteral("BackgroundLevels")))
         s.setValue(QStringLiteral("BackgroundLevels"), m_backgroundLevels ? 1 : 0);
     s.setValue(QStringLiteral("ExactCuts"), m_exactCuts ? 1 : 0);
+    SaveViewValues();
     s.remove(QLatin1String(kRecentGroup));
     s.beginGroup(QLatin1String(kRecentGroup));
     for (int i = 0; i < m_recentFiles.size(); ++i)

@@ -2,10 +2,12 @@
 // The persistent settings of Quorvel: default output folder, two save choices, seven waveform
 // colours, the quick-load switch and the recent-files list, read when the store is made and
 // written back by Save() and on destruction. It shows nothing and reports no failures.
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -79,6 +81,26 @@ public:
     bool ExactCuts() const { return m_exactCuts; }
     void SetExactCuts(bool on) { m_exactCuts = on; }
 
+    // FramesPerColumn: zoom of the waveform panel (1 ... the whole file; 5 by default).
+    int FramesPerColumn() const { return m_framesPerColumn; }
+    void SetFramesPerColumn(int frames) { m_framesPerColumn = std::max(frames, 1); }
+    // FollowPlayback: the waveform panel pages to keep the playing position in view (on).
+    bool FollowPlayback() const { return m_followPlayback; }
+    void SetFollowPlayback(bool on) { m_followPlayback = on; }
+    // PrelistenBefore, PrelistenAfter: milliseconds played before and after a cut point when
+    // listening to it (2000 each), 0 ... 60000.
+    int PrelistenBeforeMs() const { return m_prelistenBefore; }
+    void SetPrelistenBeforeMs(int ms) { m_prelistenBefore = std::clamp(ms, 0, kMaxPrelistenMs); }
+    int PrelistenAfterMs() const { return m_prelistenAfter; }
+    void SetPrelistenAfterMs(int ms) { m_prelistenAfter = std::clamp(ms, 0, kMaxPrelistenMs); }
+    // WindowGeometry: size, position and maximised state of the main window
+    // (QWidget::saveGeometry); empty until a window was closed.
+    QByteArray WindowGeometry() const { return m_windowGeometry; }
+    void SetWindowGeometry(const QByteArray &geometry) { m_windowGeometry = geometry; }
+    static constexpr int kMaxPrelistenMs = 60000;
+    // The view values above are written only once they were stored or differ from their
+    // defaults, so files without them stay as they are.
+
     // Colours as stored: 32-bit values in the layout 0x00BBGGRR (red in the lowest byte).
     uint32_t ColorValue(ColorRole role) const;
     void SetColorValue(ColorRole role, uint32_t value);
@@ -126,6 +148,8 @@ private:
     void Load();
     void ResetToDefaults();
     void ReadRecentList();
+    void ReadViewValues();
+    void SaveViewValues();
 
     std::unique_ptr<QSettings> m_settings;
     QString m_defaultFolder;
@@ -136,5 +160,10 @@ private:
     bool m_addDialogTimes = true;
     bool m_backgroundLevels = true;
     bool m_exactCuts = true;
+    int m_framesPerColumn = 5;
+    bool m_followPlayback = true;
+    int m_prelistenBefore = 2000;
+    int m_prelistenAfter = 2000;
+    QByteArray m_windowGeometry;
     QStringList m_recentFiles;
 };

@@ -1,7 +1,5 @@
 #include "COverviewGeometry.h"
 
-#include "CWaveGeometry.h"
-
 #include <algorithm>
 
 namespace {
@@ -40,10 +38,12 @@ int COverviewGeometry::LevelFrameOfColumn(int x) const
     return std::clamp(FrameOfColumn(x), 0, std::max(m_frameCount - 1, 0));
 }
 
-void COverviewGeometry::PlaceWindow(int firstFrame)
+void COverviewGeometry::PlaceWindow(int firstFrame, int framesPerColumn)
 {
+    m_perColumn = std::max(framesPerColumn, 1);
     m_left = XOfFrame(firstFrame);
-    const int width = XOfFrame(CWaveGeometry::kFramesPerColumn * m_width);
+    const long long shown = static_cast<long long>(m_perColumn) * m_width;
+    const int width = XOfFrame(static_cast<int>(std::min<long long>(shown, 1000000000LL)));
     if (m_left + width > m_width)
         m_left = m_width - width;
     m_right = m_left + width;
@@ -53,7 +53,7 @@ int COverviewGeometry::DragBy(int dx)
 {
     m_left += dx;
     m_right += dx;
-    return FrameOfColumn(m_left) / CWaveGeometry::kFramesPerColumn;
+    return FrameOfColumn(m_left) / m_perColumn;
 }
 
 int COverviewGeometry::DimComponent(int component)

@@ -23,15 +23,16 @@ public:
     int LevelFrameOfColumn(int x) const;
 
     // Places the window for a waveform panel whose first visible frame is `firstFrame` and which
-    // shows 5 * W frames: left = x of firstFrame, width = x of 5W, kept from running past the
-    // right edge. Left and right are then read with WindowLeft() and WindowRight().
-    void PlaceWindow(int firstFrame);
+    // shows k * W frames (k frames per column, 5 unless zoomed): left = x of firstFrame, width =
+    // x of kW, kept from running past the right edge. Left and right are then read with
+    // WindowLeft() and WindowRight().
+    void PlaceWindow(int firstFrame, int framesPerColumn = 5);
     int WindowLeft() const { return m_left; }
     int WindowRight() const { return m_right; }
     // Strictly inside the window (a press on an edge does not start a drag).
     bool IsInsideWindow(int x) const { return m_left < x && x < m_right; }
     // Moves the window by dx pixels while it is dragged and returns the scroll position of the
-    // waveform panel that belongs to the new left edge: frame of that column / 5.
+    // waveform panel that belongs to the new left edge: frame of that column / k.
     int DragBy(int dx);
 
     // A colour component dimmed for the stretch outside the window: 100 less, not below 0.
@@ -42,4 +43,5 @@ private:
     int m_width = 0;
     int m_left = 0;
     int m_right = 0;
+    int m_perColumn = 5;
 };

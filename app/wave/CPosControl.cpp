@@ -37,7 +37,8 @@ bool CPosControl::PlaceWindow()
     m_geometry = COverviewGeometry(m_file ? m_file->Count() : 0, width());
     if (!m_file || m_geometry.IsEmpty())
         return false;
-    m_geometry.PlaceWindow(m_firstFrame ? m_firstFrame() : 0);
+    m_geometry.PlaceWindow(m_firstFrame ? m_firstFrame() : 0,
+        m_zoom ? m_zoom() : CWaveGeometry::kFramesPerColumn);
     return true;
 }
 
@@ -63,8 +64,9 @@ void CPosControl::paintEvent(QPaintEvent *)
     bright.reserve(static_cast<size_t>(w));
     int previous = 0;
     for (int x = 0; x < w; ++x) {
-        CMp3Frame *frame = m_file->Frame(m_geometry.LevelFrameOfColumn(x));
-        const int level = frame ? frame->Level() : 0;
+        const int f = m_geometry.LevelFrameOfColumn(x);
+        CMp3Frame *frame = m_file->Frame(f);
+        const int level = !frame ? 0 : m_level ? m_level(f) : frame->Level();
         if (x == 0)
             previous = level;
         previous = CWaveGeometry::Smooth(previous, level);

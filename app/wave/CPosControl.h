@@ -25,6 +25,10 @@ public:
     void TakePoints(const CCutPointList *points, int cursorFrame);
     // Asked at every repaint for the waveform panel's first visible frame.
     void SetFirstFrameSource(std::function<int()> source) { m_firstFrame = std::move(source); }
+    // Asked at every repaint for the waveform panel's frames per column (5 when not set).
+    void SetZoomSource(std::function<int()> source) { m_zoom = std::move(source); }
+    // Reads the level of a frame for the overview (the frame's own Level() when not set).
+    void SetLevelSource(std::function<int(int)> source) { m_level = std::move(source); }
 
     int WindowLeft() const { return m_geometry.WindowLeft(); }
     int WindowRight() const { return m_geometry.WindowRight(); }
@@ -51,6 +55,8 @@ private:
     int m_cursorFrame = 0;
     COverviewGeometry m_geometry;
     std::function<int()> m_firstFrame;
+    std::function<int()> m_zoom;
+    std::function<int(int)> m_level;
     int m_dragX = 0;
     bool m_dragging = false;
 };

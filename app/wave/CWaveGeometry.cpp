@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <iterator>
 
-CWaveGeometry::CWaveGeometry(int frameCount, int width, int scrollPosition)
-    : m_frameCount(std::max(frameCount, 0))
+CWaveGeometry::CWaveGeometry(int frameCount, int width, int scrollPosition, int framesPerColumn)
+    : m_frameCount(std::max(frameCount, 0)), m_perColumn(std::max(framesPerColumn, 1))
 {
-    const int span = kFramesPerColumn * std::max(width, 0);
-    m_first = kFramesPerColumn * scrollPosition;
+    const long long wide = static_cast<long long>(m_perColumn) * std::max(width, 0);
+    const int span = static_cast<int>(std::min<long long>(wide, INT_MAX / 2));
+    m_first = static_cast<int>(
+        std::min<long long>(static_cast<long long>(m_perColumn) * scrollPosition, INT_MAX / 2));
     m_last = m_first + span;
     if (m_last > m_frameCount - 1) {
         // Pull the view back so that it ends at the last frame (integer division truncates).
-        m_first = (m_frameCount - 1 - span) / kFramesPerColumn * kFramesPerColumn;
+        m_first = (m_frameCount - 1 - span) / m_perColumn * m_perColumn;
         m_last = m_first + span;
     }
     if (m_first < 0) {
@@ -24,21 +27,39 @@ CWaveGeometry::CWaveGeometry(int frameCount, int width, int scrollPosition)
 
 int CWaveGeometry::ColumnOf(int frame) const
 {
-    const long long column = (static_cast<long long>(frame) - m_first) / kFramesPerColumn;
+    const long long column = (static_cast<long long>(frame) - m_first) / m_perColumn;
     return static_cast<int>(std::clamp<long long>(column, INT_MIN / 2, INT_MAX / 2));
 }
 
-int CWaveGeometry::FrameUnderPointer(int x, int first, int frameCount)
+int CWaveGeometry::FrameUnderPointer(int x, int first, int frameCount, int framesPerColumn)
 {
-    int f = first + kFramesPerColumn * x;
+    const int k = std::max(framesPerColumn, 1);
+    int f = first + k * x;
     if (f > frameCount - 1)
-        f = (frameCount - 1) / kFramesPerColumn * kFramesPerColumn;
+        f = (frameCount - 1) / k * k;
     return f;
 }
 
-int CWaveGeometry::ScrollMaximum(int frameCount)
+int CWaveGeometry::ScrollMaximum(int frameCount, int framesPerColumn)
 {
-    return std::max(frameCount, 0) / kFramesPerColumn;
+    return std::max(frameCount, 0) / std::max(framesPerColumn, 1);
+}
+
+CWaveGeometry::Ticks CWaveGeometry::TickSpacing(int framesPerColumn)
+{
+    const long long room = static_cast<long long>(kLabelRoom) * std::max(framesPerColumn, 1);
+    long long label = 1;
+    for (long long decade = 1;; decade *= 10) {
+        const long long steps[] = { decade, 2 * decade, 5 * decade };
+        const long long *fit = std::find_if(
+            std::begin(steps), std::end(steps), [room](long long s) { return s >= room; });
+        if (fit != std::end(steps)) {
+            label = *fit;
+            break;
+        }
+    }
+    label = std::min<long long>(label, 1000000000LL);
+    return { static_cast<int>(label / 5), static_cast<int>(label) };
 }
 
 bool CWaveGeometry::IsClick(int pressX, int releaseX)
@@ -46,15 +67,15 @@ bool CWaveGeometry::IsClick(int pressX, int releaseX)
     return releaseX - pressX < kClickLimit;
 }
 
-bool CWaveGeometry::IsWithinReach(int frame, int point)
+bool CWaveGeometry::IsWithinReach(int frame, int point, int framesPerColumn)
 {
-    return std::abs(static_cast<long long>(frame) - point) <= kReach;
+    return std::abs(static_cast<long long>(frame) - point) <= Reach(framesPerColumn);
 }
 
-int CWaveGeometry::FindPointNear(const std::vector<int> &points, int frame)
+int CWaveGeometry::FindPointNear(const std::vector<int> &points, int frame, int framesPerColumn)
 {
     for (size_t i = 0; i < points.size(); ++i) {
-        if (IsWithinReach(frame, points[i]))
+        if (IsWithinReach(frame, points[i], framesPerColumn))
             return static_cast<int>(i);
     }
     return -1;

@@ -1,5 +1,6 @@
 #include "CWaveLayer.h"
 
+#include "CLevelFiller.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CWavePalette.h"
@@ -24,17 +25,19 @@ constexpr int kLabelGap = 3; // free pixels at least between two labels
 } // namespace
 
 const QImage &CWaveLayer::Render(const CWaveGeometry &geometry, const QSize &size, CMp3File *file,
-    const CWavePalette &palette, const QFont &font)
+    const CWavePalette &palette, const QFont &font, CLevelFiller *levels)
 {
     const bool same = !m_picture.isNull() && !m_stale && m_picture.size() == size
-        && m_first == geometry.First() && m_last == geometry.Last();
+        && m_first == geometry.First() && m_last == geometry.Last()
+        && m_perColumn == geometry.FramesPerColumn();
     if (!same) {
         m_first = geometry.First();
         m_last = geometry.Last();
+        m_perColumn = geometry.FramesPerColumn();
         m_stale = false;
         if (m_picture.size() != size)
             m_picture = QImage(size, QImage::Format_RGB32);
-        Draw(geometry, file, palette, font);
+        Draw(geometry, file, palette, font, levels);
     }
     return m_picture;
 }
@@ -44,14 +47,16 @@ void CWaveLayer::Drop()
     m_picture = QImage();
     m_first = 0;
     m_last = 0;
+    m_perColumn = 0;
     m_stale = true;
+    m_missing.clear();
 }
 
-QFont CWaveLayer::RulerFont(const QFont &panelFont, const QString &widestLabel)
+QFont CWaveLayer::RulerFont(const QFont &panelFont, const QString &widestLabel, int labelRoom)
 {
     QFont f(panelFont);
     f.setPixelSize(kRulerPixelSize);
-    const int room = CWaveGeometry::kLabelStep / CWaveGeometry::kFramesPerColumn - kLabelX;
+    const int room = labelRoom - kLabelX;
     const int width = QFontMetrics(f).horizontalAdvance(widestLabel);
     if (width > room && !widestLabel.isEmpty()) {
         const double squeeze = static_cast<double>(width - room) / widestLabel.size();
@@ -60,10 +65,11 @@ QFont CWaveLayer::RulerFont(const QFont &panelFont, const QString &widestLabel)
     return f;
 }
 
-void CWaveLayer::Draw(
-    const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette, const QFont &font)
+void CWaveLayer::Draw(const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette,
+    const QFont &font, CLevelFiller *levels)
 {
     ++m_drawCount;
+    m_missing.clear();
     const int w = m_picture.width();
     const int h = m_picture.height();
     m_picture.fill(palette.background);
@@ -81,13 +87,38 @@ void CWaveLayer::Draw(
     }
     if (!file)
         return;
-    DrawBars(geometry, file, palette.frameLine);
+    DrawBars(geometry, file, palette.frameLine, levels);
     DrawRuler(geometry, file, palette, font);
 }
 
-void CWaveLayer::DrawBars(const CWaveGeometry &geometry, CMp3File *file, const QColor &color)
+void CWaveLayer::ColumnPeaks(
+    const CWaveGeometry &geometry, CMp3File *file, std::vector<int> &peaks)
 {
-    // Level bars of every column up to the last frame, smoothed from the first visible column.
+    // Zoomed in every frame of a column counts; zoomed out the fifth frames the load measures.
+    const int n = file->Count();
+    const int k = geometry.FramesPerColumn();
+    const int step = k < CWaveGeometry::kFramesPerColumn ? 1 : CWaveGeometry::kFramesPerColumn;
+    const int w = m_picture.width();
+    for (int x = 0; x < w; ++x) {
+        const int f = geometry.FrameOfColumn(x);
+        if (f > geometry.Last() || f > n - 1)
+            break;
+        const int end = std::min(f + k, n);
+        int peak = -1;
+        for (int i = (f + step - 1) / step * step; i < end; i += step) {
+            CMp3Frame *frame = file->Frame(i);
+            if (frame->HasLevel())
+                peak = std::max(peak, frame->Level());
+            else
+                m_missing.push_back(i);
+        }
+        peaks.push_back(peak);
+    }
+}
+
+void CWaveLayer::DrawBars(
+    const CWaveGeometry &geometry, CMp3File *file, const QColor &color, CLevelFiller *levels)
+{
     const int n = file->Count();
     const int w = m_picture.width();
     const int h = m_picture.height();
@@ -96,16 +127,33 @@ void CWaveLayer::DrawBars(const CWaveGeometry &geometry, CMp3File *file, const Q
     int top = h;
     int bottom = -1;
     int previous = 0;
+    std::vector<int> peaks;
+    const bool classic = geometry.FramesPerColumn() == CWaveGeometry::kFramesPerColumn;
+    if (!classic)
+        ColumnPeaks(geometry, file, peaks);
     for (int x = 0; x < w; ++x) {
-        const int f = geometry.FrameOfColumn(x);
-        if (f > geometry.Last() || f > n - 1)
-            break;
-        CMp3Frame *frame = file->Frame(f);
-        const int level = frame ? frame->Level() : 0;
-        if (x == 0)
-            previous = level;
-        previous = CWaveGeometry::Smooth(previous, level);
-        const CWaveGeometry::Bar bar = CWaveGeometry::LevelBar(previous, h);
+        CWaveGeometry::Bar bar { 1, 0 };
+        if (classic) {
+            // Five frames per column: one frame in five, smoothed from the first visible column.
+            const int f = geometry.FrameOfColumn(x);
+            if (f > geometry.Last() || f > n - 1)
+                break;
+            CMp3Frame *frame = file->Frame(f);
+            const int level = !frame ? 0 : levels ? levels->LevelNow(f) : frame->Level();
+            // A level on its way from the background is drawn once it has arrived.
+            if (levels && levels->IsPending(f))
+                m_missing.push_back(f);
+            if (x == 0)
+                previous = level;
+            previous = CWaveGeometry::Smooth(previous, level);
+            bar = CWaveGeometry::LevelBar(previous, h);
+        } else {
+            // Other zooms: the peak of the column as it is (no level known yet: no bar).
+            if (static_cast<size_t>(x) >= peaks.size())
+                break;
+            if (peaks[static_cast<size_t>(x)] >= 0)
+                bar = CWaveGeometry::LevelBar(peaks[static_cast<size_t>(x)], h);
+        }
         bars.push_back(bar);
         if (bar.top <= bar.bottom) {
             top = std::min(top, bar.top);
@@ -128,10 +176,11 @@ void CWaveLayer::DrawBars(const CWaveGeometry &geometry, CMp3File *file, const Q
 void CWaveLayer::DrawRuler(
     const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette, const QFont &font)
 {
-    // Marks every 100 frames; labels and grid lines every 500. Columns past the last frame get
-    // them too.
+    // Marks and labels at the zoom's spacing (every 100 and 500 frames at five frames per
+    // column). Columns past the last frame get them too.
     const int h = m_picture.height();
-    const int step = CWaveGeometry::kMarkStep;
+    const CWaveGeometry::Ticks ticks = geometry.TickSpacing();
+    const int step = ticks.mark;
     const int firstMark = (geometry.First() + step - 1) / step * step;
     struct Label {
         int frame;
@@ -141,8 +190,8 @@ void CWaveLayer::DrawRuler(
     std::vector<Label> labels;
     QString widest;
     std::string text;
-    for (int f = firstMark; f <= geometry.Last(); f += CWaveGeometry::kMarkStep) {
-        if (f % CWaveGeometry::kLabelStep != 0)
+    for (int f = firstMark; f <= geometry.Last(); f += step) {
+        if (f % ticks.label != 0)
             continue;
         text.clear();
         file->FormatFrameTime(f, text);
@@ -150,7 +199,8 @@ void CWaveLayer::DrawRuler(
         if (labels.back().text.size() > widest.size())
             widest = labels.back().text;
     }
-    const QFont rulerFont = RulerFont(font, widest);
+    const int labelRoom = ticks.label / geometry.FramesPerColumn();
+    const QFont rulerFont = RulerFont(font, widest, labelRoom);
     const QFontMetrics metrics(rulerFont);
     // Keep the label inside the ruler when the font is taller than the room under y = 7.
     const int textTop
@@ -162,14 +212,13 @@ void CWaveLayer::DrawRuler(
     int widestPainted = 0;
     for (const Label &l : labels)
         widestPainted = std::max(widestPainted, metrics.horizontalAdvance(l.text));
-    const int labelRoom = CWaveGeometry::kLabelStep / CWaveGeometry::kFramesPerColumn;
     const int stride = std::max(1, (widestPainted + kLabelGap + labelRoom - 1) / labelRoom);
     m_labelRects.clear();
     int freeFrom = std::numeric_limits<int>::min();
     for (Label &l : labels) {
         const QRect rect(
             l.x + kLabelX, textTop, metrics.horizontalAdvance(l.text), metrics.height());
-        if (l.text.isEmpty() || (l.frame / CWaveGeometry::kLabelStep) % stride != 0
+        if (l.text.isEmpty() || (l.frame / ticks.label) % stride != 0
             || rect.left() < freeFrom) {
             l.text.clear();
             continue;
@@ -186,7 +235,7 @@ void CWaveLayer::DrawRuler(
     auto label = labels.cbegin();
     for (int f = firstMark; f <= geometry.Last(); f += step) {
         const int x = geometry.ColumnOf(f);
-        if (f % CWaveGeometry::kLabelStep == 0) {
+        if (f % ticks.label == 0) {
             p.setPen(levelPen);
             p.drawLine(x, 0, x, CWaveGeometry::kTitleHeight);
             if (!label->text.isEmpty()) {

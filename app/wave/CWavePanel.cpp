@@ -1,10 +1,13 @@
 #include "CWavePanel.h"
 
+#include "CFrameGrid.h"
 #include "CMp3File.h"
+#include "CPlayRange.h"
 #include "CSettingsStore.h"
 #include "CWaveGeometry.h"
 #include "CWavePalette.h"
 #include "CWavePlayer.h"
+#include "CZoomGeometry.h"
 #include "resource.h"
 
 #include <QContextMenuEvent>
@@ -17,6 +20,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -55,16 +59,33 @@ CWavePanel::CWavePanel(CSettingsStore *settings, QWidget *parent)
     // The thumb moves the panel on release; while it is dragged, only without quick loading.
     bar->setTracking(false);
     connect(bar, &QScrollBar::sliderMoved, this, &CWavePanel::OnThumbMoved);
+
+    if (m_settings) {
+        m_perColumn = std::max(m_settings->FramesPerColumn(), 1);
+        m_follow = m_settings->FollowPlayback();
+    }
+    // Levels measured in the background: the picture is drawn anew with them.
+    connect(&m_levels, &CLevelFiller::LevelsArrived, this, [this](int first, int last) {
+        if (last >= m_first && first <= m_last) {
+            m_layer.MarkStale();
+            viewport()->update();
+        }
+    });
 }
 
 CWavePanel::~CWavePanel() = default;
 
 void CWavePanel::SetFile(CMp3File *file)
 {
+    m_levels.SetFile(file);
     m_file = file;
+    m_stopAt = -1;
     if (file) {
         m_player.reset();
         SetPlayer(new CWavePlayer(file, 0));
+        // The remembered zoom, as far as this file allows.
+        const int wanted = m_settings ? m_settings->FramesPerColumn() : m_perColumn;
+        m_perColumn = CZoomGeometry::Clamp(wanted, file->Count(), VisibleColumns());
     }
     m_layer.MarkStale();
     UpdateScrollBar();
@@ -106,14 +127,180 @@ void CWavePanel::Play()
 {
     if (!m_player)
         return;
+    m_stopAt = -1;
     m_player->Seek(m_cursorFrame);
     m_player->Play();
 }
 
 void CWavePanel::Stop()
 {
+    m_stopAt = -1;
     if (m_player)
         m_player->Stop();
+}
+
+bool CWavePanel::PlayRange(int first, int end)
+{
+    if (!m_player || !m_file || first >= end)
+        return false;
+    m_player->Stop();
+    m_player->Seek(first);
+    m_cursorFrame = first;
+    m_stopAt = end;
+    m_player->Play();
+    MoveCursorTo(first);
+    return true;
+}
+
+bool CWavePanel::PlaySegment()
+{
+    const CPlayRange::Range r
+        = CPlayRange::Segment(m_points.Points(), m_cursorFrame, FrameCount());
+    return PlayRange(r.first, r.second);
+}
+
+bool CWavePanel::PrelistenCut()
+{
+    const int n = FrameCount();
+    const int point = CPlayRange::NearestPoint(m_points.Points(), m_cursorFrame, n);
+    if (point < 0 || !m_file)
+        return false;
+    // Lengths in time, turned into frames on this file's grid.
+    const CFrameGrid grid = CFrameGrid::Of(*m_file);
+    const int64_t at = grid.MicrosecondsOf(point);
+    const int64_t before = m_settings ? m_settings->PrelistenBeforeMs() : 2000;
+    const int64_t after = m_settings ? m_settings->PrelistenAfterMs() : 2000;
+    const int64_t first = grid.FrameOfMicroseconds(std::max<int64_t>(at - before * 1000, 0));
+    const int64_t end = grid.FrameOfMicroseconds(at + after * 1000);
+    const CPlayRange::Range r = CPlayRange::Around(point, static_cast<int>(point - first),
+        static_cast<int>(std::min<int64_t>(end - point, n)), n);
+    return PlayRange(r.first, r.second);
+}
+
+void CWavePanel::SeekPlayback(int frame)
+{
+    if (!m_player || !m_file)
+        return;
+    m_stopAt = -1;
+    m_player->Stop();
+    m_player->Seek(frame);
+    m_cursorFrame = frame;
+    m_player->Play();
+    RepaintNow();
+}
+
+int CWavePanel::FrameCount() const
+{
+    return m_file ? m_file->Count() : 0;
+}
+
+int CWavePanel::VisibleColumns() const
+{
+    return std::max(viewport()->width(), 1);
+}
+
+int CWavePanel::MaxFramesPerColumn() const
+{
+    return CZoomGeometry::MaxLevel(FrameCount(), VisibleColumns());
+}
+
+int CWavePanel::AnchorColumn() const
+{
+    // The cursor when it is in view, else the middle of the panel.
+    const int w = VisibleColumns();
+    if (CZoomGeometry::IsInView(m_cursorFrame, m_first, w, m_perColumn))
+        return (m_cursorFrame - m_first) / m_perColumn;
+    return w / 2;
+}
+
+void CWavePanel::SetFramesPerColumn(int framesPerColumn, int anchorX)
+{
+    const int k = m_file ? CZoomGeometry::Clamp(framesPerColumn, FrameCount(), VisibleColumns())
+                         : std::max(framesPerColumn, 1);
+    if (anchorX < 0)
+        anchorX = AnchorColumn();
+    const int anchorFrame = m_file ? m_first + m_perColumn * anchorX : 0;
+    const bool changed = k != m_perColumn;
+    m_perColumn = k;
+    if (m_settings)
+        m_settings->SetFramesPerColumn(k);
+    if (!m_file) {
+        if (changed)
+            emit ZoomChanged(k);
+        return;
+    }
+    m_layer.MarkStale();
+    {
+        // One repaint at the new zoom and position, not one per step of the scroll bar.
+        const QSignalBlocker block(horizontalScrollBar());
+        UpdateScrollBar();
+        horizontalScrollBar()->setValue(CZoomGeometry::AnchorScroll(anchorFrame, anchorX, k));
+    }
+    RepaintNow();
+    if (changed)
+        emit ZoomChanged(k);
+}
+
+void CWavePanel::ZoomIn(int anchorX)
+{
+    SetFramesPerColumn(CZoomGeometry::ZoomIn(m_perColumn), anchorX);
+}
+
+void CWavePanel::ZoomOut(int anchorX)
+{
+    SetFramesPerColumn(CZoomGeometry::ZoomOut(m_perColumn, MaxFramesPerColumn()), anchorX);
+}
+
+void CWavePanel::ZoomToFit()
+{
+    SetFramesPerColumn(CZoomGeometry::FitLevel(FrameCount(), VisibleColumns()), 0);
+    SetScrollPosition(0);
+}
+
+void CWavePanel::ZoomToSegment()
+{
+    if (!m_file)
+        return;
+    const CPlayRange::Range r
+        = CPlayRange::Segment(m_points.Points(), m_cursorFrame, FrameCount());
+    const int k = CZoomGeometry::LevelFor(r.first, r.second, VisibleColumns(), FrameCount());
+    SetFramesPerColumn(k, 0);
+    SetScrollPosition(r.first / m_perColumn);
+}
+
+void CWavePanel::SetFollowPlayback(bool on)
+{
+    m_follow = on;
+    if (m_settings)
+        m_settings->SetFollowPlayback(on);
+}
+
+void CWavePanel::MoveCursorTo(int frame)
+{
+    const int n = FrameCount();
+    if (n <= 0)
+        return;
+    m_cursorFrame = std::clamp(frame, 0, n - 1);
+    const int w = VisibleColumns();
+    if (!CZoomGeometry::IsInView(m_cursorFrame, m_first, w, m_perColumn))
+        SetScrollPosition(CZoomGeometry::CentreScroll(m_cursorFrame, w, m_perColumn));
+    else
+        RepaintNow();
+}
+
+void CWavePanel::MoveByScreens(int screens)
+{
+    const int n = FrameCount();
+    if (n <= 0)
+        return;
+    const long long shift = static_cast<long long>(screens) * VisibleColumns();
+    const long long cursor = m_cursorFrame + shift * m_perColumn;
+    m_cursorFrame = static_cast<int>(std::clamp<long long>(cursor, 0, n - 1));
+    const long long position = ScrollPosition() + shift;
+    SetScrollPosition(static_cast<int>(std::clamp<long long>(position, 0, INT_MAX / 2)));
+    // At either end of the file the view stops; keep the cursor in it.
+    if (!CZoomGeometry::IsInView(m_cursorFrame, m_first, VisibleColumns(), m_perColumn))
+        MoveCursorTo(m_cursorFrame);
 }
 
 bool CWavePanel::IsPlaying() const
@@ -196,27 +383,39 @@ void CWavePanel::SetScrollPosition(int position)
 
 int CWavePanel::FirstVisibleFrame() const
 {
-    return ScrollPosition() * CWaveGeometry::kFramesPerColumn;
+    return ScrollPosition() * m_perColumn;
 }
 
 void CWavePanel::ScrollToFrame(int frame)
 {
-    SetScrollPosition(frame / CWaveGeometry::kFramesPerColumn);
+    SetScrollPosition(frame / m_perColumn);
 }
 
 int CWavePanel::FrameUnderPointer(int x) const
 {
     if (!m_file)
         return -1;
-    return CWaveGeometry::FrameUnderPointer(x, m_first, m_file->Count());
+    return CWaveGeometry::FrameUnderPointer(x, m_first, m_file->Count(), m_perColumn);
 }
 
 void CWavePanel::OnFramePlayed(int frame)
 {
     if (!m_file || frame < 0 || frame >= m_file->Count())
         return;
+    if (m_stopAt >= 0 && frame >= m_stopAt) {
+        // The end of a played range: stop there and leave the cursor at its end.
+        m_player->Stop();
+        frame = m_stopAt - 1;
+        m_stopAt = -1;
+    }
     m_cursorFrame = frame;
-    RepaintNow();
+    const int page = m_follow
+        ? CZoomGeometry::FollowScroll(frame, m_first, VisibleColumns(), m_perColumn)
+        : -1;
+    if (page >= 0)
+        SetScrollPosition(page);
+    else
+        RepaintNow();
 }
 
 void CWavePanel::UpdateScrollBar()
@@ -226,7 +425,7 @@ void CWavePanel::UpdateScrollBar()
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return;
     }
-    bar->setRange(0, CWaveGeometry::ScrollMaximum(m_file->Count()));
+    bar->setRange(0, CWaveGeometry::ScrollMaximum(m_file->Count(), m_perColumn));
     bar->setPageStep(std::max(viewport()->width(), 1));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     bar->update();
@@ -265,12 +464,17 @@ void CWavePanel::paintEvent(QPaintEvent *)
         return;
     }
 
-    const CWaveGeometry geometry(m_file->Count(), w, ScrollPosition());
+    const CWaveGeometry geometry(m_file->Count(), w, ScrollPosition(), m_perColumn);
     m_first = geometry.First();
     m_last = geometry.Last();
     emit VisibleFramesChanged(m_first, m_last, m_cursorFrame);
 
-    p.drawImage(0, 0, m_layer.Render(geometry, viewport()->size(), m_file, palette, font()));
+    const int drawn = m_layer.DrawCount();
+    p.drawImage(
+        0, 0, m_layer.Render(geometry, viewport()->size(), m_file, palette, font(), &m_levels));
+    // A picture drawn anew asks for the levels it lacked (they replace earlier wishes).
+    if (m_layer.DrawCount() != drawn)
+        m_levels.Request(m_layer.Missing());
 
     // Marked stretches: translucent amber, so the waveform stays readable underneath.
     for (const auto &[first, end] : m_marks) {
@@ -297,8 +501,9 @@ void CWavePanel::mousePressEvent(QMouseEvent *event)
         return;
     const int x = event->position().toPoint().x();
     m_buttonDown = true;
-    m_dragIndex
-        = m_file ? CWaveGeometry::FindPointNear(m_points.Points(), FrameUnderPointer(x)) : -1;
+    m_dragIndex = m_file
+        ? CWaveGeometry::FindPointNear(m_points.Points(), FrameUnderPointer(x), m_perColumn)
+        : -1;
     m_pressX = x;
 }
 
@@ -312,7 +517,7 @@ void CWavePanel::mouseMoveEvent(QMouseEvent *event)
         m_points.SetAt(m_dragIndex, f);
         RepaintNow();
     }
-    const int near = CWaveGeometry::FindPointNear(m_points.Points(), f);
+    const int near = CWaveGeometry::FindPointNear(m_points.Points(), f, m_perColumn);
     m_nearPoint = near >= 0;
     if (m_nearPoint)
         m_nearFrame = m_points.At(near);
@@ -326,7 +531,11 @@ void CWavePanel::mouseReleaseEvent(QMouseEvent *event)
     const int x = event->position().toPoint().x();
     if (CWaveGeometry::IsClick(m_pressX, x) && m_file && m_dragIndex == -1) {
         m_cursorFrame = std::max(FrameUnderPointer(x), 0);
-        RepaintNow();
+        // A click while playing moves the playback there.
+        if (IsPlaying())
+            SeekPlayback(m_cursorFrame);
+        else
+            RepaintNow();
     }
     const bool dragged = m_dragIndex != -1;
     m_buttonDown = false;
@@ -341,7 +550,7 @@ void CWavePanel::mouseDoubleClickEvent(QMouseEvent *event)
     // Handled instead of a second press: the release that follows repaints the panel.
     if (event->button() != Qt::LeftButton || !m_file)
         return;
-    const int f = m_first + CWaveGeometry::kFramesPerColumn * event->position().toPoint().x();
+    const int f = m_first + m_perColumn * event->position().toPoint().x();
     if (f < m_file->Count())
         ReportFull(m_points.Insert(f));
 }
@@ -377,6 +586,18 @@ void CWavePanel::contextMenuEvent(QContextMenuEvent *event)
 
 void CWavePanel::wheelEvent(QWheelEvent *event)
 {
+    // Ctrl+wheel zooms around the pointer, one step per notch.
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int delta = event->angleDelta().y();
+        const int x = std::clamp(
+            static_cast<int>(event->position().x()), 0, VisibleColumns() - 1);
+        if (delta > 0)
+            ZoomIn(x);
+        else if (delta < 0)
+            ZoomOut(x);
+        event->accept();
+        return;
+    }
     // The panel has no vertical bar: the wheel moves through the file.
     QCoreApplication::sendEvent(horizontalScrollBar(), event);
 }

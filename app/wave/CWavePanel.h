@@ -1,7 +1,8 @@
 #pragma once
-// The waveform panel: draws the open file at five frames per pixel column under a time ruler,
-// with the cut points and the dashed cursor, scrolls through the file, and edits cut points with
-// the mouse and its context menu. It owns the cut point list, the cached waveform layer and the
+// The waveform panel: draws the open file at a zoom of 1 frame per pixel column up to the whole
+// file (five by default) under a time ruler, with the cut points and the dashed cursor, scrolls
+// through the file, follows playback, and edits cut points with the mouse and its context menu.
+// It owns the cut point list, the cached waveform layer, the background level filler and the
 // player of the current file; it does not own the file or the settings store.
 #include <QAbstractScrollArea>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "CCutPointList.h"
+#include "CLevelFiller.h"
 #include "CWaveLayer.h"
 
 class CMp3File;
@@ -45,6 +47,40 @@ public:
     void Stop();
     bool IsPlaying() const;
     void CloseDevice();
+    // Plays the frames [first, end): playback stops once it reports a frame at or past `end`
+    // (within the player's five-frame buffers). False without a player or an empty range.
+    bool PlayRange(int first, int end);
+    // Plays the segment under the cursor.
+    bool PlaySegment();
+    // Plays the settings' lengths before and after the cut point nearest to the cursor; false
+    // without cut points.
+    bool PrelistenCut();
+    // Moves a running playback to `frame` (the cursor goes there too).
+    void SeekPlayback(int frame);
+
+    // Zoom: frames per pixel column, 1 ... the whole file (MaxFramesPerColumn()).
+    int FramesPerColumn() const { return m_perColumn; }
+    int MaxFramesPerColumn() const;
+    // Sets the zoom with the frame in column `anchorX` kept in place (-1: the cursor when it is
+    // in view, else the middle column). Repaints; ZoomChanged tells the new zoom.
+    void SetFramesPerColumn(int framesPerColumn, int anchorX = -1);
+    void ZoomIn(int anchorX = -1);
+    void ZoomOut(int anchorX = -1);
+    void ZoomToFit();
+    // Fits the segment under the cursor into the panel.
+    void ZoomToSegment();
+    // The panel pages along with playback (on by default).
+    bool FollowPlayback() const { return m_follow; }
+    void SetFollowPlayback(bool on);
+    // Moves the cursor to `frame` (kept inside the file) and brings it into view, centred when it
+    // was out of view; repaints.
+    void MoveCursorTo(int frame);
+    // Moves the view and the cursor by whole screens (negative: back).
+    void MoveByScreens(int screens);
+    // Columns of the waveform picture.
+    int VisibleColumns() const;
+    // The background measurement of levels the zoomed view needs (tests, benchmarks).
+    CLevelFiller &Levels() { return m_levels; }
 
     // Cut points. Main-window commands edit the list through these or directly through
     // CutPoints(); either way they repaint the panel afterwards.
@@ -68,11 +104,11 @@ public:
     int CursorFrame() const { return m_cursorFrame; }
     void SetCursorFrame(int frame) { m_cursorFrame = frame; }
 
-    // Horizontal scroll position in columns (first frame = 5 x position before the pull-back).
+    // Horizontal scroll position in columns (first frame = k x position before the pull-back).
     int ScrollPosition() const;
     // Sets the scroll position (clamped to 0 ... N / 5) and repaints; the overview drags this.
     void SetScrollPosition(int position);
-    // The frame the overview places its window at: scroll position x 5.
+    // The frame the overview places its window at: scroll position x k.
     int FirstVisibleFrame() const;
     // Scrolls so that `frame` lies in the first column (as far as the file allows).
     void ScrollToFrame(int frame);
@@ -103,6 +139,8 @@ Q_SIGNALS:
     void PointsHandedOver(const CCutPointList *points, int cursorFrame);
     // At every repaint with a file: the visible stretch and the cursor, for the information panel.
     void VisibleFramesChanged(int first, int last, int cursorFrame);
+    // The zoom changed (frames per column).
+    void ZoomChanged(int framesPerColumn);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -119,6 +157,8 @@ private:
     void UpdateScrollBar();
     void OnThumbMoved(int position);
     bool ReportFull(bool inserted);
+    int AnchorColumn() const;
+    int FrameCount() const;
 
     CMp3File *m_file = nullptr;
     int m_cursorFrame = 0;
@@ -131,7 +171,11 @@ private:
     bool m_buttonDown = false;
     bool m_nearPoint = false;
     int m_nearFrame = -1;
+    int m_perColumn = 5;
+    bool m_follow = true;
+    int m_stopAt = -1; // a range being played ends here; -1 = play on
     CWaveLayer m_layer;
+    CLevelFiller m_levels;
     std::unique_ptr<CWavePlayer> m_player;
     CSettingsStore *m_settings;
 };

@@ -26,6 +26,10 @@ CWorkspaceView::CWorkspaceView(CSettingsStore *settings, QWidget *parent)
     // back for the first visible frame, and the visible stretch to the information panel.
     connect(m_wave, &CWavePanel::PointsHandedOver, m_pos, &CPosControl::TakePoints);
     m_pos->SetFirstFrameSource([wave = m_wave] { return wave->FirstVisibleFrame(); });
+    m_pos->SetZoomSource([wave = m_wave] { return wave->FramesPerColumn(); });
+    // The overview reads levels through the panel's filler, so that a level on its way from
+    // the background is not measured a second time.
+    m_pos->SetLevelSource([wave = m_wave](int frame) { return wave->Levels().LevelNow(frame); });
     connect(m_wave, &CWavePanel::VisibleFramesChanged, this,
         [info = m_info](int first, int last, int cursor) {
             info->SetFirstVisibleFrame(first);

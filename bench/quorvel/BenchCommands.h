@@ -22,6 +22,9 @@ int CmdMerge(const BenchArgs &args);
 int CmdCueImport(const BenchArgs &args);
 int CmdSilence(const BenchArgs &args);
 int CmdIndexMemory(const BenchArgs &args);
+// zoom FILE: runs before the core application object exists (it makes a widget application of
+// its own), with the whole command line.
+int CmdZoom(int argc, char **argv);
 
 // The exact-piece variants of split and merge (CmdExact.cpp), taken when the arguments hold
 // --exact.

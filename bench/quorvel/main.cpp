@@ -25,6 +25,7 @@ int Usage()
     std::fprintf(stderr, "usage: quorvel-bench COMMAND ARGS...\n");
     for (const BenchCommand &c : kCommands)
         std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
+    std::fprintf(stderr, "  zoom FILE\n");
     return 2;
 }
 
@@ -32,6 +33,9 @@ int Usage()
 
 int main(int argc, char **argv)
 {
+    // The zoom command shows windows: it makes its own application object.
+    if (argc >= 2 && std::strcmp(argv[1], "zoom") == 0)
+        return CmdZoom(argc, argv);
     QCoreApplication app(argc, argv); // event loop and thread services for the tasks
     if (argc < 2)
         return Usage();

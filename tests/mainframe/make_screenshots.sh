@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the main window under Xvfb with a generated 150-second MP3 open and cut points
-# set: docs/screenshots/main-window.png, main-menu-file.png and main-menu-cutpoints.png.
+# set: docs/screenshots/main-window.png, main-menu-file.png and main-menu-cutpoints.png; and the
+# window's own picture (offscreen) at three zooms: main-zoom-1.png, main-zoom-5.png and
+# main-zoom-all.png.
 # Usage: tests/mainframe/make_screenshots.sh [build folder]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -29,4 +31,12 @@ shoot() { # name [menu index]
 shoot main-window.png
 shoot main-menu-file.png 0
 shoot main-menu-cutpoints.png 1
+# Ten minutes of the same, so that the whole file is wider than the panel at five frames.
+sox -R -D -n -r 44100 -c 2 -b 16 "$work/b.wav" synth 600 sine 110-880 sine 220-660 \
+  tremolo 0.4 80 tremolo 3 40 fade t 1 600 4 vol 0.6
+lame --quiet -b 128 "$work/b.wav" "$work/讲座.mp3"
+for zoom in 1 5 all; do
+  QT_QPA_PLATFORM=offscreen "$build/tests/mainframe/shot_mainframe" "$work/讲座.mp3" \
+    --zoom "$zoom" "$repo/docs/screenshots/main-zoom-$zoom.png" 2>/dev/null
+done
 echo "screenshots in $repo/docs/screenshots"

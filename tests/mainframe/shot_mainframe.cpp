@@ -1,7 +1,12 @@
 // Shows the real main window for a screenshot: opens the MP3 file given, sets a few cut points
 // and, on request, opens a menu; prints READY when the picture is complete and then waits until
-// it is ended. Run through make_screenshots.sh under Xvfb, not as a test.
+// it is ended. Run through make_screenshots.sh under Xvfb, not as a test. With --zoom it zooms
+// the waveform (frames per column, or "all" for the whole file) around the cursor, waits until
+// the background has measured the levels the view needs, saves the window's picture (grab) to
+// OUT and ends; that works offscreen too.
 //   shot_mainframe FILE [menu-index]
+//   shot_mainframe FILE --zoom K|all OUT
+#include "CLevelFiller.h"
 #include "CMainFrame.h"
 #include "CMp3File.h"
 #include "CSettingsStore.h"
@@ -22,7 +27,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2)
+    if (argc < 2 || (argc > 2 && QByteArray(argv[2]) == "--zoom" && argc < 5))
         return 2;
     QTranslator qt;
     if (qt.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
@@ -46,6 +51,22 @@ int main(int argc, char **argv)
     }
     panel->SetCursorFrame(3300);
     panel->RepaintNow();
+
+    if (argc > 3 && QByteArray(argv[2]) == "--zoom") {
+        panel->SetCursorFrame(2590);
+        panel->SetFramesPerColumn(5);
+        panel->ScrollToFrame(2590 - 5 * panel->VisibleColumns() / 2);
+        if (QByteArray(argv[3]) == "all")
+            frame.OnCommand(ID_ZOOM_FIT);
+        else
+            panel->SetFramesPerColumn(atoi(argv[3]));
+        panel->RepaintNow();
+        while (!panel->Levels().IsIdle())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        panel->RepaintNow();
+        return frame.grab().save(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
+    }
 
     const int menuIndex = argc > 2 ? atoi(argv[2]) : -1;
     QTimer::singleShot(800, [&] {
