@@ -13,7 +13,7 @@
 
 #include "CWaveGeometry.h"
 
-class CLevelFiller;
+class CViewLevelFiller;
 class CMp3File;
 class CWavePalette;
 
@@ -24,7 +24,7 @@ public:
     // Levels are read through `levels` when given (which never measures a frame it is filling),
     // otherwise straight from the file.
     const QImage &Render(const CWaveGeometry &geometry, const QSize &size, CMp3File *file,
-        const CWavePalette &palette, const QFont &font, CLevelFiller *levels = nullptr);
+        const CWavePalette &palette, const QFont &font, CViewLevelFiller *levels = nullptr);
 
     // The colours (or the file) changed: the next Render draws anew.
     void MarkStale() { m_stale = true; }
@@ -48,9 +48,9 @@ public:
 
 private:
     void Draw(const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette,
-        const QFont &font, CLevelFiller *levels);
+        const QFont &font, CViewLevelFiller *levels);
     void DrawBars(const CWaveGeometry &geometry, CMp3File *file, const QColor &color,
-        CLevelFiller *levels);
+        CViewLevelFiller *levels);
     // Column levels of a zoom other than five: the largest known level per column, -1 for none.
     void ColumnPeaks(const CWaveGeometry &geometry, CMp3File *file, std::vector<int> &peaks);
     void DrawRuler(const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette,

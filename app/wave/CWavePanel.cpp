@@ -65,7 +65,7 @@ CWavePanel::CWavePanel(CSettingsStore *settings, QWidget *parent)
         m_follow = m_settings->FollowPlayback();
     }
     // Levels measured in the background: the picture is drawn anew with them.
-    connect(&m_levels, &CLevelFiller::LevelsArrived, this, [this](int first, int last) {
+    connect(&m_levels, &CViewLevelFiller::LevelsArrived, this, [this](int first, int last) {
         if (last >= m_first && first <= m_last) {
             m_layer.MarkStale();
             viewport()->update();

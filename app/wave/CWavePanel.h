@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "CCutPointList.h"
-#include "CLevelFiller.h"
+#include "CViewLevelFiller.h"
 #include "CWaveLayer.h"
 
 class CMp3File;
@@ -80,7 +80,7 @@ public:
     // Columns of the waveform picture.
     int VisibleColumns() const;
     // The background measurement of levels the zoomed view needs (tests, benchmarks).
-    CLevelFiller &Levels() { return m_levels; }
+    CViewLevelFiller &Levels() { return m_levels; }
 
     // Cut points. Main-window commands edit the list through these or directly through
     // CutPoints(); either way they repaint the panel afterwards.
@@ -175,7 +175,7 @@ private:
     bool m_follow = true;
     int m_stopAt = -1; // a range being played ends here; -1 = play on
     CWaveLayer m_layer;
-    CLevelFiller m_levels;
+    CViewLevelFiller m_levels;
     std::unique_ptr<CWavePlayer> m_player;
     CSettingsStore *m_settings;
 };

@@ -6,7 +6,7 @@
 // OUT and ends; that works offscreen too.
 //   shot_mainframe FILE [menu-index]
 //   shot_mainframe FILE --zoom K|all OUT
-#include "CLevelFiller.h"
+#include "CViewLevelFiller.h"
 #include "CMainFrame.h"
 #include "CMp3File.h"
 #include "CSettingsStore.h"

@@ -10,7 +10,7 @@
 
 #include "CFrameGrid.h"
 #include "CGoToDlg.h"
-#include "CLevelFiller.h"
+#include "CViewLevelFiller.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CPosControl.h"
@@ -257,7 +257,7 @@ void TestZoomView::fillerMeasuresMissingLevelsOnce()
     rig.view.SetFile(file.get());
     QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
     CWavePanel *wave = rig.wave();
-    CLevelFiller &levels = wave->Levels();
+    CViewLevelFiller &levels = wave->Levels();
 
     // One frame per column from frame 300: four frames in five are missing (less those the
     // overview measured as it painted); the view shows what it has and fills in from the

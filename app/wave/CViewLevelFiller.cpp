@@ -1,4 +1,4 @@
-#include "CLevelFiller.h"
+#include "CViewLevelFiller.h"
 
 #include "CLevelMeter.h"
 #include "CMp3Decoder.h"
@@ -19,19 +19,19 @@ constexpr int kNiceness = 5; // added to the workers' nice value
 
 } // namespace
 
-CLevelFiller::CLevelFiller(QObject *parent) : QObject(parent) { }
+CViewLevelFiller::CViewLevelFiller(QObject *parent) : QObject(parent) { }
 
-CLevelFiller::~CLevelFiller()
+CViewLevelFiller::~CViewLevelFiller()
 {
     Stop();
 }
 
-int CLevelFiller::ThreadCount()
+int CViewLevelFiller::ThreadCount()
 {
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
-void CLevelFiller::SetFile(CMp3File *file)
+void CViewLevelFiller::SetFile(CMp3File *file)
 {
     Stop();
     m_file = file;
@@ -41,7 +41,7 @@ void CLevelFiller::SetFile(CMp3File *file)
     m_twice = 0;
 }
 
-void CLevelFiller::Start()
+void CViewLevelFiller::Start()
 {
     if (!m_workers.empty() || !m_file)
         return;
@@ -50,7 +50,7 @@ void CLevelFiller::Start()
         m_workers.emplace_back([this] { Work(); });
 }
 
-void CLevelFiller::Stop()
+void CViewLevelFiller::Stop()
 {
     {
         std::lock_guard lock(m_mutex);
@@ -70,7 +70,7 @@ void CLevelFiller::Stop()
     std::fill(m_pending.begin(), m_pending.end(), 0);
 }
 
-void CLevelFiller::Request(const std::vector<int> &frames)
+void CViewLevelFiller::Request(const std::vector<int> &frames)
 {
     if (!m_file)
         return;
@@ -109,7 +109,7 @@ void CLevelFiller::Request(const std::vector<int> &frames)
     }
 }
 
-int CLevelFiller::LevelNow(int frame)
+int CViewLevelFiller::LevelNow(int frame)
 {
     CMp3Frame *f = m_file ? m_file->Frame(frame) : nullptr;
     if (!f)
@@ -122,19 +122,19 @@ int CLevelFiller::LevelNow(int frame)
     return f->Level();
 }
 
-bool CLevelFiller::IsPending(int frame) const
+bool CViewLevelFiller::IsPending(int frame) const
 {
     return frame >= 0 && frame < static_cast<int>(m_pending.size())
         && m_pending[static_cast<size_t>(frame)] != 0;
 }
 
-bool CLevelFiller::IsIdle() const
+bool CViewLevelFiller::IsIdle() const
 {
     std::lock_guard lock(m_mutex);
     return m_queue.empty() && m_busy == 0 && m_outbox.empty() && !m_posted;
 }
 
-void CLevelFiller::Work()
+void CViewLevelFiller::Work()
 {
     // Below the GUI thread: painting and input come first when the cores are busy.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNiceness);
@@ -172,11 +172,11 @@ void CLevelFiller::Work()
             }
         }
         if (post)
-            QMetaObject::invokeMethod(this, &CLevelFiller::Deliver, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &CViewLevelFiller::Deliver, Qt::QueuedConnection);
     }
 }
 
-void CLevelFiller::Deliver()
+void CViewLevelFiller::Deliver()
 {
     std::vector<std::pair<int, int>> arrived;
     {

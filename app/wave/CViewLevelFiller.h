@@ -15,13 +15,13 @@
 
 class CMp3File;
 
-class CLevelFiller final : public QObject {
+class CViewLevelFiller final : public QObject {
     Q_OBJECT
 public:
     static constexpr int kChunk = 48; // frames a worker measures per claim
 
-    explicit CLevelFiller(QObject *parent = nullptr);
-    ~CLevelFiller() override; // stops and joins the workers
+    explicit CViewLevelFiller(QObject *parent = nullptr);
+    ~CViewLevelFiller() override; // stops and joins the workers
 
     // The file whose frames are measured (nullptr = none). Stops the work for the previous file
     // and forgets what it was asked for.
