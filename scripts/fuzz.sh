@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 SECS=${1:-20}
 bash scripts/setup.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_FUZZ=ON \
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DQUORVEL_FUZZ=ON \
   -DQUORVEL_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_all
 for t in build-fuzz/fuzz/*/fuzz_*; do

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 B=build-tsan
-cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=thread >/dev/null
+cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" -DQUORVEL_SANITIZE=thread >/dev/null
 targets=$(ctest --test-dir "$B" -L tsan -N | sed -n 's/^ *Test *#[0-9]*: *//p')
 [ -n "$targets" ] || { echo "no tests labelled tsan"; exit 0; }
 cmake --build "$B" -j"$(nproc)" --target $targets
