@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the tests labelled "tsan" (the threaded code) with ThreadSanitizer and runs them.
+# Builds the tests labelled "tsan" (the threaded code) with clang's ThreadSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 bash scripts/setup.sh
 B=build-tsan
-cmake -S . -B "$B" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="-O1 -g1" -DQUORVEL_SANITIZE=thread >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$B" $(generator_args "$B") -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O1 \
+  -DCMAKE_CXX_FLAGS_NONE=-gline-tables-only -DQUORVEL_SANITIZE=thread >/dev/null
 targets=$(ctest --test-dir "$B" -L tsan -N | sed -n 's/^ *Test *#[0-9]*: *//p')
 [ -n "$targets" ] || { echo "no tests labelled tsan"; exit 0; }
 cmake --build "$B" -j"$(nproc)" --target $targets

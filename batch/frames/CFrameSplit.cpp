@@ -136,7 +136,8 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
             + timeline.Length(timeline.Count() - 1) - timeline.Offset(0);
         std::string note;
         for (size_t n = 0; n < parts.size(); ++n) {
-            const auto [first, end] = parts[n];
+            const int first = parts[n].first;
+            const int end = parts[n].second;
             const int64_t before = timeline.Offset(first) - timeline.Offset(0);
             ExactOptions options;
             options.progress = [&](int64_t done, int64_t total) {
