@@ -4,6 +4,7 @@
 #include "CBatchSink.h"
 #include "CCutRange.h"
 #include "CFileTools.h"
+#include "CFrameJobSteps.h"
 #include "CFramePieceWriter.h"
 #include "CFrameTimeline.h"
 #include "CMp3File.h"
@@ -12,15 +13,6 @@
 #include "FrameTexts.h"
 
 #include <algorithm>
-
-namespace {
-
-void Fail(CBatchSink &sink, const std::string &text)
-{
-    sink.Report({text, BatchTexts::CaptionError, BatchIcon::Error, false});
-}
-
-} // namespace
 
 void CFrameCut::Frames(const CFrameTimeline &timeline, int64_t start, int64_t end, int &first,
                        int &endExclusive)
@@ -40,34 +32,34 @@ bool CFrameCut::Run(const FrameCutRequest &request, CBatchSink &sink,
     FrameJobResult &out = result ? *result : local;
     out = FrameJobResult();
     if (request.outputFolder.empty()) {
-        Fail(sink, BatchTexts::OutputFolderEmpty);
+        CFrameJobSteps::Fail(sink, BatchTexts::OutputFolderEmpty);
         return false;
     }
     if (request.sourcePath.empty()) {
-        Fail(sink, FrameTexts::NoSource);
+        CFrameJobSteps::Fail(sink, FrameTexts::NoSource);
         return false;
     }
     CMp3File file(request.sourcePath);
     if (file.Fd() < 0) {
-        Fail(sink, FrameTexts::OpenFailed(request.sourcePath, FileAccess::ErrorText(file.OpenError())));
+        CFrameJobSteps::Fail(sink, FrameTexts::OpenFailed(request.sourcePath, FileAccess::ErrorText(file.OpenError())));
         return false;
     }
     file.Scan();
     const CFrameTimeline timeline(file);
     if (timeline.Empty()) {
-        Fail(sink, FrameTexts::NoFrames(request.sourcePath));
+        CFrameJobSteps::Fail(sink, FrameTexts::NoFrames(request.sourcePath));
         return false;
     }
     const std::string refused = CTimeEntry::CheckRange(request.start, request.end,
                                                        timeline.TotalTicks(), request.sourcePath);
     if (!refused.empty()) {
-        Fail(sink, refused);
+        CFrameJobSteps::Fail(sink, refused);
         return false;
     }
     out.folder = CFileTools::EnsureFolder(request.outputFolder);
     const std::string outPath = CCutRange::OutputPath(out.folder, request.sourcePath);
     if (CFileTools::SameFile(outPath, request.sourcePath)) {
-        Fail(sink, BatchTexts::CutOverSource);
+        CFrameJobSteps::Fail(sink, BatchTexts::CutOverSource);
         return false;
     }
     int first = 0;
@@ -75,27 +67,11 @@ bool CFrameCut::Run(const FrameCutRequest &request, CBatchSink &sink,
     Frames(timeline, request.start, request.end, first, end);
 
     constexpr int kSteps = 1000;
-    sink.SetRange(0, kSteps);
-    sink.SetPosition(0);
-    int shown = 0;
-    ExactOptions options;
-    options.progress = [&](int64_t done, int64_t total) {
-        const int position = total > 0 ? static_cast<int>(done * kSteps / total) : kSteps;
-        if (position != shown)
-            sink.SetPosition(shown = position);
-        if (control.cancelRequested && control.cancelRequested()) {
-            out.cancelled = true;
-            return false;
-        }
-        return true;
-    };
+    const ExactOptions options = CFrameJobSteps::Options(sink, kSteps, control, out);
     ExactOutcome outcome;
     const CFramePieceWriter writer(timeline);
     if (!writer.Write(first, end, outPath, options, outcome)) {
-        if (out.cancelled)
-            sink.Report({FrameTexts::Cancelled, BatchTexts::CaptionDone, BatchIcon::Information, false});
-        else
-            Fail(sink, FrameTexts::Stopped(outcome.error));
+        CFrameJobSteps::Stopped(sink, out, outcome);
         return false;
     }
     out.written.push_back(outPath);

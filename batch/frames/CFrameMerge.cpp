@@ -7,6 +7,7 @@
 #include "CExactSource.h"
 #include "CExactWriter.h"
 #include "CFileTools.h"
+#include "CFrameJobSteps.h"
 #include "CFrameTimeline.h"
 #include "CFreeFormatScan.h"
 #include "CMerger.h"
@@ -18,11 +19,6 @@
 #include <memory>
 
 namespace {
-
-void Fail(CBatchSink &sink, const std::string &text)
-{
-    sink.Report({text, BatchTexts::CaptionError, BatchIcon::Error, false});
-}
 
 // Whole frames of every input as they are, when one of them is free format; false when there
 // is none (the clean join handles the rest).
@@ -81,46 +77,30 @@ bool CFrameMerge::Run(const std::vector<std::string> &paths, const std::string &
     FrameJobResult &out = result ? *result : local;
     out = FrameJobResult();
     if (outputFolder.empty()) {
-        Fail(sink, BatchTexts::MergeFolderEmpty);
+        CFrameJobSteps::Fail(sink, BatchTexts::MergeFolderEmpty);
         return false;
     }
     if (paths.empty()) {
-        Fail(sink, FrameTexts::NoFiles);
+        CFrameJobSteps::Fail(sink, FrameTexts::NoFiles);
         return false;
     }
     out.folder = CFileTools::EnsureFolder(outputFolder);
     const std::string outPath = CMerger::OutputPath(out.folder.substr(0, out.folder.size() - 1));
     for (const std::string &path : paths) {
         if (CFileTools::SameFile(outPath, path)) {
-            Fail(sink, BatchTexts::MergeOverSource);
+            CFrameJobSteps::Fail(sink, BatchTexts::MergeOverSource);
             return false;
         }
     }
     constexpr int kSteps = 1000;
-    sink.SetRange(0, kSteps);
-    sink.SetPosition(0);
-    int shown = 0;
-    ExactOptions options;
-    options.progress = [&](int64_t done, int64_t total) {
-        const int position = total > 0 ? static_cast<int>(done * kSteps / total) : kSteps;
-        if (position != shown)
-            sink.SetPosition(shown = position);
-        if (control.cancelRequested && control.cancelRequested()) {
-            out.cancelled = true;
-            return false;
-        }
-        return true;
-    };
+    const ExactOptions options = CFrameJobSteps::Options(sink, kSteps, control, out);
     ExactOutcome outcome;
     bool handled = false;
     bool ok = PlainWhenFreeFormat(paths, outPath, options, outcome, handled);
     if (!handled)
         ok = CExactJoin::Write(paths, outPath, options, &outcome);
     if (!ok) {
-        if (out.cancelled)
-            sink.Report({FrameTexts::Cancelled, BatchTexts::CaptionDone, BatchIcon::Information, false});
-        else
-            Fail(sink, FrameTexts::Stopped(outcome.error));
+        CFrameJobSteps::Stopped(sink, out, outcome);
         return false;
     }
     out.written.push_back(outPath);

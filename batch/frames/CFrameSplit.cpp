@@ -4,6 +4,7 @@
 #include "CBatchSink.h"
 #include "CFileSplitter.h"
 #include "CFileTools.h"
+#include "CFrameJobSteps.h"
 #include "CFramePieceWriter.h"
 #include "CFrameTimeline.h"
 #include "CMp3File.h"
@@ -16,11 +17,6 @@
 namespace {
 
 constexpr int kStepsPerFile = 1000;
-
-void Fail(CBatchSink &sink, const std::string &text)
-{
-    sink.Report({text, BatchTexts::CaptionError, BatchIcon::Error, false});
-}
 
 // Frame edges at the given times (ticks, ascending, the first 0): ranges between distinct
 // edges, the last one running to the end.
@@ -73,18 +69,18 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
     FrameJobResult &out = result ? *result : local;
     out = FrameJobResult();
     if (outputFolder.empty()) {
-        Fail(sink, BatchTexts::OutputFolderEmpty);
+        CFrameJobSteps::Fail(sink, BatchTexts::OutputFolderEmpty);
         return false;
     }
     if (paths.empty()) {
-        Fail(sink, FrameTexts::NoFiles);
+        CFrameJobSteps::Fail(sink, FrameTexts::NoFiles);
         return false;
     }
     if (request.mode == FrameSplitRequest::Mode::PartLength
             ? request.partHundredths < CTimeEntry::kMinPartHundredths
                   || request.partHundredths > CTimeEntry::kMaxPartHundredths
             : request.parts < 1 || request.parts > CTimeEntry::kMaxEqualParts) {
-        Fail(sink, BatchTexts::SplitTimeZero);
+        CFrameJobSteps::Fail(sink, BatchTexts::SplitTimeZero);
         return false;
     }
     out.folder = CFileTools::EnsureFolder(outputFolder);
@@ -139,27 +135,18 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
             const int first = parts[n].first;
             const int end = parts[n].second;
             const int64_t before = timeline.Offset(first) - timeline.Offset(0);
-            ExactOptions options;
-            options.progress = [&](int64_t done, int64_t total) {
-                const int64_t part = timeline.Offset(end - 1) + timeline.Length(end - 1)
-                    - timeline.Offset(first);
-                const int64_t at = before + (total > 0 ? done * part / total : part);
-                show(base + int(audioBytes > 0 ? at * kStepsPerFile / audioBytes : 0));
-                if (control.cancelRequested && control.cancelRequested()) {
-                    out.cancelled = true;
-                    return false;
-                }
-                return true;
-            };
+            const int64_t part = timeline.Offset(end - 1) + timeline.Length(end - 1)
+                - timeline.Offset(first);
+            const ExactOptions options = CFrameJobSteps::Options(
+                [&](int64_t done, int64_t total) {
+                    const int64_t at = before + (total > 0 ? done * part / total : part);
+                    show(base + int(audioBytes > 0 ? at * kStepsPerFile / audioBytes : 0));
+                },
+                control, out);
             ExactOutcome outcome;
             const std::string partPath = CFileSplitter::PartPath(out.folder, path, n + 1);
             if (!writer.Write(first, end, partPath, options, outcome)) {
-                if (out.cancelled) {
-                    sink.Report({FrameTexts::Cancelled, BatchTexts::CaptionDone,
-                                 BatchIcon::Information, false});
-                } else {
-                    Fail(sink, FrameTexts::Stopped(outcome.error));
-                }
+                CFrameJobSteps::Stopped(sink, out, outcome);
                 return false;
             }
             out.written.push_back(partPath);
