@@ -2,10 +2,11 @@
 
 #include "BatchTexts.h"
 #include "CBatchSettings.h"
-#include "CCutRange.h"
 #include "CChoosers.h"
+#include "CCutRange.h"
 #include "CDialogUnits.h"
 #include "CEnginePath.h"
+#include "CEnterSwallower.h"
 #include "CFrameCut.h"
 #include "CFrameJobSink.h"
 #include "CMp3FileInfo.h"
@@ -18,7 +19,6 @@
 #include "FrameTexts.h"
 #include "resource.h"
 
-#include <QKeyEvent>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -104,9 +104,7 @@ CCutRangePage::CCutRangePage(QWidget *parent) : QWidget(parent), m_timer(new QTi
             [this] { m_end->setText(QString::fromStdString(CTimeText::FromMilliseconds(m_currentPosition))); });
     connect(m_cut, &QPushButton::clicked, this, &CCutRangePage::OnCut);
 
-    // Enter in a box must not press the page's default button (the source chooser).
-    for (QLineEdit *box : { m_source, m_folder, m_start, m_end })
-        box->installEventFilter(this);
+    CEnterSwallower::Install(this, { m_source, m_folder, m_start, m_end });
 
     for (QWidget *w : { static_cast<QWidget *>(m_source), static_cast<QWidget *>(m_folder),
                         static_cast<QWidget *>(m_slider), static_cast<QWidget *>(group),
@@ -275,11 +273,6 @@ void CCutRangePage::OnSliderReleased()
 
 bool CCutRangePage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit *>(watched)) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
     // Letting go of the slider (knob or groove) plays from where it stands.
     if (watched == m_slider && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && m_slider->isEnabled()) {

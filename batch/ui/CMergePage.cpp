@@ -5,18 +5,18 @@
 #include "CChoosers.h"
 #include "CDialogUnits.h"
 #include "CEnginePath.h"
+#include "CEnterSwallower.h"
 #include "CFileListView.h"
+#include "CFileTools.h"
 #include "CFrameJobSink.h"
 #include "CFrameMerge.h"
 #include "CMerger.h"
-#include "CFileTools.h"
 #include "CPageSink.h"
 #include "CReplaceQuestion.h"
 #include "CRowTexts.h"
 #include "resource.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -62,8 +62,7 @@ CMergePage::CMergePage(QWidget *parent) : QWidget(parent)
     connect(browse, &QPushButton::clicked, this, &CMergePage::OnBrowse);
     connect(start, &QPushButton::clicked, this, &CMergePage::OnStart);
     connect(m_list, &CFileListView::FilesDropped, this, &CMergePage::AddFiles);
-    // Enter in the folder box must not press the page's default button (the file chooser).
-    m_folder->installEventFilter(this);
+    CEnterSwallower::Install(this, { m_folder });
     m_anchors.AddAround(this, m_list);
 }
 
@@ -72,16 +71,6 @@ void CMergePage::SetSettings(CBatchSettings *settings)
     m_settings = settings;
     if (m_settings)
         m_settings->BindFolder(m_folder, QStringLiteral("Merge"));
-}
-
-bool CMergePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void CMergePage::AddFiles(const QStringList &paths)

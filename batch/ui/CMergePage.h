@@ -30,9 +30,6 @@ public:
     void SetFrameAccurate(bool on) { m_frameMode = on; }
     bool FrameAccurate() const { return m_frameMode; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void OnAdd();
     void OnRemove();

@@ -6,6 +6,7 @@
 #include "CChoosers.h"
 #include "CDialogUnits.h"
 #include "CEnginePath.h"
+#include "CEnterSwallower.h"
 #include "CFileListView.h"
 #include "CMp3FileInfo.h"
 #include "CPageSink.h"
@@ -15,7 +16,6 @@
 #include "resource.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -64,9 +64,7 @@ CSplitBySizePage::CSplitBySizePage(QWidget *parent) : QWidget(parent)
     connect(browse, &QPushButton::clicked, this, &CSplitBySizePage::OnBrowse);
     connect(start, &QPushButton::clicked, this, &CSplitBySizePage::OnStart);
     connect(m_list, &CFileListView::FilesDropped, this, &CSplitBySizePage::AddFiles);
-    // Enter in a box must not press the page's default button (the file chooser).
-    m_folder->installEventFilter(this);
-    m_count->installEventFilter(this);
+    CEnterSwallower::Install(this, { m_folder, m_count });
     m_anchors.AddAround(this, m_list);
 }
 
@@ -75,16 +73,6 @@ void CSplitBySizePage::SetSettings(CBatchSettings *settings)
     m_settings = settings;
     if (m_settings)
         m_settings->BindFolder(m_folder, QStringLiteral("SplitBySize"));
-}
-
-bool CSplitBySizePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void CSplitBySizePage::AddFiles(const QStringList &paths)

@@ -28,9 +28,6 @@ public:
     // Places the controls for a window `growth` pixels larger than the default.
     void Grow(const QSize &growth) { m_anchors.Apply(growth); }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void OnAdd();
     void OnRemove();

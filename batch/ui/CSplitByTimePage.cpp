@@ -6,6 +6,7 @@
 #include "CChoosers.h"
 #include "CDialogUnits.h"
 #include "CEnginePath.h"
+#include "CEnterSwallower.h"
 #include "CFileListView.h"
 #include "CFrameJobSink.h"
 #include "CFrameLength.h"
@@ -20,7 +21,6 @@
 #include "resource.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -80,9 +80,6 @@ CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
     connect(browse, &QPushButton::clicked, this, &CSplitByTimePage::OnBrowse);
     connect(start, &QPushButton::clicked, this, &CSplitByTimePage::OnStart);
     connect(m_list, &CFileListView::FilesDropped, this, &CSplitByTimePage::AddFiles);
-    // Enter in a box must not press the page's default button (the file chooser).
-    m_folder->installEventFilter(this);
-    m_count->installEventFilter(this);
     m_anchors.AddAround(this, m_list);
 
     // The frame-accurate mode's row, in the place of the seconds row: a part length typed as
@@ -111,8 +108,7 @@ CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
         m_anchors.Add(w, CResizeAnchors::MoveY);
         w->hide();
     }
-    m_partLength->installEventFilter(this);
-    m_parts->installEventFilter(this);
+    CEnterSwallower::Install(this, { m_folder, m_count, m_partLength, m_parts });
 }
 
 void CSplitByTimePage::SetFrameAccurate(bool on)
@@ -164,16 +160,6 @@ void CSplitByTimePage::SetSettings(CBatchSettings *settings)
     m_settings = settings;
     if (m_settings)
         m_settings->BindFolder(m_folder, QStringLiteral("SplitByTime"));
-}
-
-bool CSplitByTimePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void CSplitByTimePage::AddFiles(const QStringList &paths)

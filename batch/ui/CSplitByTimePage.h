@@ -44,9 +44,6 @@ public:
     uint32_t ReferenceSeconds() const { return m_referenceSeconds; }
     uint64_t LastPartSize() const { return m_partSize; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void OnAdd();
     void OnRemove();
