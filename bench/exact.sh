@@ -10,6 +10,7 @@
 # Environment: BENCH_FILE (use this MP3), BENCH_RUNS (runs per median, default 5), BUILD_DIR.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 
 MINUTES=60
 if [ "${1:-}" = "--quick" ]; then MINUTES=10; fi
@@ -20,14 +21,7 @@ mkdir -p "$DATA"
 
 # The same input as bench/run.sh (generated once, kept in bench/data, never committed).
 FILE=${BENCH_FILE:-$DATA/bench_${MINUTES}min_128k_44k_stereo.mp3}
-if [ ! -s "$FILE" ]; then
-  echo "== generating $FILE ($MINUTES minutes, sox + lame)"
-  sox -V1 -R -D -n -r 44100 -c 2 -b 16 -t wav - synth $((MINUTES * 60)) sine 110-1760 pinknoise \
-      tremolo 3 60 vol 0.5 \
-    | lame --quiet --cbr -b 128 \
-      --add-id3v2 --tt "Quorvel bench" - "$FILE.part"
-  mv "$FILE.part" "$FILE"
-fi
+make_bench_mp3 "$FILE" $MINUTES
 
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -50,10 +44,6 @@ elapsed() {
   t1=$(date +%s%N)
   echo $(( t1 - t0 ))
 }
-median() {
-  sort -n | awk '{ a[NR] = $1 } END {
-    m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f\n", m / 1e9 }'
-}
 declare -a LINES=()
 # compare NAME TARGET "OUR CMD" "PEER CMD": a warm-up run of each, then RUNS rounds of both.
 compare() {
@@ -63,8 +53,8 @@ compare() {
     a+=("$(elapsed "$3")")
     b+=("$(elapsed "$4")")
   done
-  ours=$(printf '%s\n' "${a[@]}" | median)
-  peer=$(printf '%s\n' "${b[@]}" | median)
+  ours=$(printf '%s\n' "${a[@]}" | median_ns)
+  peer=$(printf '%s\n' "${b[@]}" | median_ns)
   ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   printf '%-8s ours %8.3f s   peer %8.3f s   ratio %5s   target %s\n' \
     "$name" "$ours" "$peer" "$ratio" "$target"

@@ -20,6 +20,7 @@
 # (default build); BENCH_RUNS sets the runs per median (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 
 MINUTES=60
 for arg in "$@"; do
@@ -37,13 +38,7 @@ for tool in sox lame mpg123 mp3splt mp3wrap cmake; do
 done
 
 FILE=${BENCH_FILE:-$DATA/bench_${MINUTES}min_128k_44k_stereo.mp3}
-if [ ! -s "$FILE" ]; then
-  echo "== generating $FILE ($MINUTES minutes, sox + lame)"
-  sox -V1 -R -D -n -r 44100 -c 2 -b 16 -t wav - synth $((MINUTES * 60)) sine 110-1760 pinknoise \
-      tremolo 3 60 vol 0.5 \
-    | lame --quiet --cbr -b 128 --add-id3v2 --tt "Quorvel bench" - "$FILE.part"
-  mv "$FILE.part" "$FILE"
-fi
+make_bench_mp3 "$FILE" $MINUTES
 
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -78,8 +73,6 @@ PIECES=()
 for k in $(seq 0 9); do PIECES+=("$OUT/pieces/$(basename "$FILE").$k.MP3"); done
 
 now() { date +%s%N; }
-# median: the median of the numbers on stdin (seconds), printed with three decimals.
-median() { sort -g | awk '{ a[NR] = $1 } END { m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f\n", m }'; }
 # wall CMD: seconds of one run of the shell command CMD.
 wall() { local t0 t1; t0=$(now); eval "$1" >/dev/null 2>&1; t1=$(now); awk -v d=$((t1 - t0)) 'BEGIN { printf "%.4f\n", d / 1e9 }'; }
 # inner CMD KEY: the KEY=value seconds that our command prints about its own work.
@@ -98,8 +91,8 @@ compare() {
     eval "$prep"
     b+=("$(wall "$peer_cmd")")
   done
-  ours=$(printf '%s\n' "${a[@]}" | median)
-  peer=$(printf '%s\n' "${b[@]}" | median)
+  ours=$(printf '%s\n' "${a[@]}" | median_s)
+  peer=$(printf '%s\n' "${b[@]}" | median_s)
   ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   printf '%-10s ours %7.3f s (%s)   peer %7.3f s   ratio %5s   target %s\n' \
     "$name" "$ours" "$kind" "$peer" "$ratio" "$target"

@@ -7,6 +7,7 @@
 # BUILD_DIR (Release build folder, default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 
 QUICK=""
 MINUTES=60
@@ -27,17 +28,7 @@ done
 
 # The input: generated once and kept in bench/data (ignored by git).
 FILE=${BENCH_FILE:-$DATA/bench_${MINUTES}min_128k_44k_stereo.mp3}
-if [ ! -s "$FILE" ]; then
-  echo "== generating $FILE ($MINUTES minutes, sox + lame)"
-  # A sweep on the left, pink noise on the right, with tremolo, so that frames differ as in
-  # music. The piped WAV header cannot carry the length (-V1 keeps sox quiet about it); lame
-  # reads to the end of the pipe.
-  sox -V1 -R -D -n -r 44100 -c 2 -b 16 -t wav - synth $((MINUTES * 60)) sine 110-1760 pinknoise \
-      tremolo 3 60 vol 0.5 \
-    | lame --quiet --cbr -b 128 \
-      --add-id3v2 --tt "Quorvel bench" - "$FILE.part"
-  mv "$FILE.part" "$FILE"
-fi
+make_bench_mp3 "$FILE" $MINUTES
 export BENCH_FILE=$FILE
 
 # A Release build of the driver (configured on first use).
@@ -62,11 +53,6 @@ elapsed() {
   t1=$(date +%s%N)
   echo $(( t1 - t0 ))
 }
-# median: the median of the numbers on stdin (nanoseconds), printed in seconds.
-median() {
-  sort -n | awk '{ a[NR] = $1 } END {
-    m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f\n", m / 1e9 }'
-}
 
 echo "== $(basename "$FILE"): $(stat -c %s "$FILE") bytes, $RUNS runs per median, warm cache"
 "$BENCH" index "$FILE" | tr '\n' ' '; echo
@@ -82,8 +68,8 @@ compare() {
     a+=("$(elapsed "$3")")
     b+=("$(elapsed "$4")")
   done
-  ours=$(printf '%s\n' "${a[@]}" | median)
-  peer=$(printf '%s\n' "${b[@]}" | median)
+  ours=$(printf '%s\n' "${a[@]}" | median_ns)
+  peer=$(printf '%s\n' "${b[@]}" | median_ns)
   ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   printf '%-8s ours %8.3f s   peer %8.3f s   ratio %5s   target %s   (%s | %s)\n' \
     "$name" "$ours" "$peer" "$ratio" "$target" "$3" "$4"

@@ -16,6 +16,7 @@
 # SCALE_DIR is where the large files go (default ${TMPDIR:-/tmp}/quorvel-scale; removed at the end).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 
 COPIES=80
 while [ $# -gt 0 ]; do
@@ -36,13 +37,7 @@ mkdir -p "$WORK"
 trap 'rm -rf "$WORK/out" "$WORK/long.mp3" "$WORK/day.mp3"' EXIT
 
 HOUR=${BENCH_FILE:-$WORK/bench_60min.mp3}
-if [ ! -s "$HOUR" ]; then
-  echo "== generating $HOUR (60 minutes, sox + lame)"
-  sox -V1 -R -D -n -r 44100 -c 2 -b 16 -t wav - synth 3600 sine 110-1760 pinknoise \
-      tremolo 3 60 vol 0.5 \
-    | lame --quiet --cbr -b 128 --add-id3v2 --tt "Quorvel bench" - "$HOUR.part"
-  mv "$HOUR.part" "$HOUR"
-fi
+make_bench_mp3 "$HOUR" 60
 NEED=$(( $(stat -c %s "$HOUR") * (COPIES * 2 + 24) / 1024 / 1024 ))
 FREE=$(df -Pm "$WORK" | awk 'NR == 2 { print $4 }')
 if [ "$FREE" -lt "$NEED" ]; then
@@ -68,7 +63,6 @@ OUT=$WORK/out
 mkdir -p "$OUT"
 
 now() { date +%s%N; }
-median() { sort -g | awk '{ a[NR] = $1 } END { m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f\n", m }'; }
 wall() { local t0 t1; t0=$(now); eval "$1" >/dev/null 2>&1; t1=$(now); awk -v d=$((t1 - t0)) 'BEGIN { printf "%.4f\n", d / 1e9 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 declare -a LINES=()
@@ -92,8 +86,8 @@ for _ in $(seq "$RUNS"); do
   eval "$CLEAN"; c+=("$(wall "$SPLIT")")
   eval "$CLEAN"; d+=("$(wall "cp '$LONG' '$OUT/copy.mp3'")")
 done
-INDEX=$(printf '%s\n' "${a[@]}" | median); CAT=$(printf '%s\n' "${b[@]}" | median)
-SPLITS=$(printf '%s\n' "${c[@]}" | median); CP=$(printf '%s\n' "${d[@]}" | median)
+INDEX=$(printf '%s\n' "${a[@]}" | median_s); CAT=$(printf '%s\n' "${b[@]}" | median_s)
+SPLITS=$(printf '%s\n' "${c[@]}" | median_s); CP=$(printf '%s\n' "${d[@]}" | median_s)
 printf 'index      ours %7.3f s   cat %7.3f s   ratio %s   target 2\n' "$INDEX" "$CAT" "$(ratio "$INDEX" "$CAT")"
 printf 'split3     ours %7.3f s   cp  %7.3f s   ratio %s   target 2\n' "$SPLITS" "$CP" "$(ratio "$SPLITS" "$CP")"
 LINES+=("ratio index $(ratio "$INDEX" "$CAT") target 2")
@@ -114,7 +108,7 @@ for _ in $(seq "$RUNS"); do
   "$SCALE" "$DAY" --watch 3 > "$OUT/day.txt"
   u+=("$(sed -n 's/^usable_seconds=//p' "$OUT/day.txt")")
 done
-USABLE=$(printf '%s\n' "${u[@]}" | median)
+USABLE=$(printf '%s\n' "${u[@]}" | median_s)
 echo "24 hours   usable after $USABLE s; events at most $(sed -n 's/^max_event_delay_ms=//p' "$OUT/day.txt") ms late while levels are measured"
 LINES+=("ratio usable_24h_seconds $USABLE target 3")
 

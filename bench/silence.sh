@@ -12,6 +12,7 @@
 # (default build); BENCH_RUNS sets the runs per median (default 5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 
 MINUTES=60
 for arg in "$@"; do
@@ -31,13 +32,7 @@ done
 # The same generated file as bench/run.sh: a sweep and pink noise with tremolo, no pauses, so
 # every tool decodes the whole file.
 FILE=${BENCH_FILE:-$DATA/bench_${MINUTES}min_128k_44k_stereo.mp3}
-if [ ! -s "$FILE" ]; then
-  echo "== generating $FILE ($MINUTES minutes, sox + lame)"
-  sox -V1 -R -D -n -r 44100 -c 2 -b 16 -t wav - synth $((MINUTES * 60)) sine 110-1760 pinknoise \
-      tremolo 3 60 vol 0.5 \
-    | lame --quiet --cbr -b 128 --add-id3v2 --tt "Quorvel bench" - "$FILE.part"
-  mv "$FILE.part" "$FILE"
-fi
+make_bench_mp3 "$FILE" $MINUTES
 
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -56,10 +51,6 @@ elapsed() {
   t1=$(date +%s%N)
   echo $(( t1 - t0 ))
 }
-median() {
-  sort -n | awk '{ a[NR] = $1 } END {
-    m = (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2; printf "%.3f\n", m / 1e9 }'
-}
 
 echo "== silence: $(basename "$FILE"), $RUNS runs per median, warm cache"
 declare -a LINES=()
@@ -72,8 +63,8 @@ compare() {
     a+=("$(elapsed "$3")")
     b+=("$(elapsed "$4")")
   done
-  ours=$(printf '%s\n' "${a[@]}" | median)
-  peer=$(printf '%s\n' "${b[@]}" | median)
+  ours=$(printf '%s\n' "${a[@]}" | median_ns)
+  peer=$(printf '%s\n' "${b[@]}" | median_ns)
   ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   printf '%-12s ours %8.3f s   peer %8.3f s   ratio %5s   target %s   (%s | %s)\n' \
     "$name" "$ours" "$peer" "$ratio" "$target" "$3" "$4"

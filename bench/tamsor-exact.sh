@@ -15,6 +15,7 @@
 # made in bench/data and removed afterwards), with cuts 10:00:00-20:00:00 and 6-hour parts.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/lib.sh
 
 MINUTES=60; DEFAULT_RUNS=5; CUT=(00:10:00.00 00:20:00.00); PART=600
 if [ "${1:-}" = "--quick" ]; then MINUTES=10; DEFAULT_RUNS=3; CUT=(00:02:00.00 00:04:00.00); PART=120; fi
@@ -30,14 +31,7 @@ fi
 cmake --build "$BUILD" -j2 --target tamsor-bench >/dev/null
 TB=$BUILD/bench/tamsor/tamsor-bench
 
-if [ ! -s "$FILE" ]; then
-  echo "making a ${MINUTES}-minute 128 kbit/s 44.1 kHz stereo MP3 in $FILE (sox + lame) ..."
-  mkdir -p "$(dirname "$FILE")"
-  sox -V1 -R -D -n -r 44100 -c 2 -b 16 -t wav - synth $((MINUTES * 60)) \
-    sine 220-1760 sine 330-990 tremolo 5 90 vol 0.8 \
-    | lame --quiet -m j --cbr -b 128 - "$FILE.tmp"
-  mv "$FILE.tmp" "$FILE"
-fi
+make_tamsor_mp3 "$FILE" "$MINUTES"
 
 WORK=$(mktemp -d "$DATA/tamsor-exact-work.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -50,7 +44,6 @@ elapsed() {
   e=$(date +%s%N)
   echo $(((e - s) / 1000))
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 # bench NAME PREP_OURS OURS PREP_PEER PEER: median times of both sides, runs interleaved
 declare -A OURS PEER
@@ -60,8 +53,8 @@ bench() {
     eval "$prep_ours"; a+=("$(elapsed bash -c "$ours")")
     eval "$prep_peer"; b+=("$(elapsed bash -c "$peer")")
   done
-  OURS[$name]=$(printf '%s\n' "${a[@]}" | median)
-  PEER[$name]=$(printf '%s\n' "${b[@]}" | median)
+  OURS[$name]=$(printf '%s\n' "${a[@]}" | median_low)
+  PEER[$name]=$(printf '%s\n' "${b[@]}" | median_low)
 }
 
 # run_set SUFFIX FILE START END PART: the four comparisons on one file
