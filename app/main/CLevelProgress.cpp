@@ -15,8 +15,9 @@ void CLevelProgress::Update(bool running, int total, int done)
 {
     m_visible = running && total > 0;
     // 64-bit: done * 100 overflows an int from about 21 million frames on.
-    m_percent = total > 0 ? static_cast<int>(std::clamp<int64_t>(int64_t(done) * 100 / total, 0, 100))
-                          : 0;
+    m_percent = total > 0
+            ? static_cast<int>(std::clamp<int64_t>(int64_t(done) * 100 / total, 0, 100))
+            : 0;
 }
 
 void CLevelProgress::Update(const CLevelFiller *filler)

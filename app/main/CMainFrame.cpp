@@ -81,7 +81,9 @@ CMainFrame::CMainFrame(const QString &settingsFile, QWidget *parent)
     statusBar()->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
     // On the right, where the command prompts on the left never cover it.
     m_levelIndicator = new CLevelIndicator(
-            [this]() -> const CLevelFiller * { return m_file ? m_file->BackgroundLevels() : nullptr; },
+            [this]() -> const CLevelFiller * {
+                return m_file ? m_file->BackgroundLevels() : nullptr;
+            },
             statusBar());
     statusBar()->addPermanentWidget(m_levelIndicator);
 
