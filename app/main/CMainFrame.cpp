@@ -7,6 +7,7 @@
 #include "CDesktopSettings.h"
 #include "CHelpWindow.h"
 #include "CInstallPaths.h"
+#include "CLevelIndicator.h"
 #include "CCutPointCommands.h"
 #include "CLoadThread.h"
 #include "CMP3InfoDlg.h"
@@ -78,6 +79,13 @@ CMainFrame::CMainFrame(const QString &settingsFile, QWidget *parent)
     m_cutCommands = new CCutPointCommands(this);
     CreateWaveCommands();
     statusBar()->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
+    // On the right, where the command prompts on the left never cover it.
+    m_levelIndicator = new CLevelIndicator(
+            [this]() -> const CLevelFiller * {
+                return m_file ? m_file->BackgroundLevels() : nullptr;
+            },
+            statusBar());
+    statusBar()->addPermanentWidget(m_levelIndicator);
 
     // Context-menu items and the play/stop buttons of the panels are main-window commands.
     connect(WavePanel(), &CWavePanel::CommandRequested, this, [this](int id) { OnCommand(id); });
@@ -577,6 +585,8 @@ void CMainFrame::DropCurrentFile()
         panel->RepaintNow();
     }
     m_file.reset();
+    if (m_levelIndicator)
+        m_levelIndicator->Restart();
 }
 
 void CMainFrame::OpenMp3File(const QString &path)
@@ -667,6 +677,7 @@ void CMainFrame::OnLoadFinished(CLoadThread *task)
     DropCurrentFile();
     m_file = std::move(loaded);
     m_view->SetFile(m_file.get());
+    m_levelIndicator->Restart();
     m_cutCommands->FileChanged();
     m_settings->AddRecentFile(m_loadingPath);
     RebuildRecentMenu();

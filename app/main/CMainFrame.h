@@ -2,7 +2,8 @@
 // The main window of Quorvel: menus, keys, toolbar and status bar, the client view, opening a file
 // (dialog, recent list, drop) through the loading task, and every command by its number. It owns
 // the current file, the settings store, the loading task and the view; the cut point list and the
-// player belong to the view's waveform panel, the dialogs to the commands that show them.
+// player belong to the view's waveform panel, the dialogs to the commands that show them. The
+// status bar notes while the open file's levels are still measured in the background.
 #include <QMainWindow>
 #include <QString>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 class CCutPointCommands;
+class CLevelIndicator;
 class CLoadThread;
 class CMp3File;
 class CProgressDialog;
@@ -57,6 +59,8 @@ public:
     QMenu *RecentMenu() const { return m_recentMenu; }
     // The progress window while a load runs, else none.
     CProgressDialog *LoadProgress() const { return m_progress; }
+    // The status bar's note "正在测量波形电平… N%" (hidden while no measurement runs).
+    CLevelIndicator *LevelIndicator() const { return m_levelIndicator; }
 
     // Address opened by "访问我们的网站" (string 130).
     static QString WebAddress();
@@ -127,6 +131,7 @@ private:
     CWaveCommands *m_waveCommands = nullptr;
     QMenu *m_recentMenu = nullptr;
     CProgressDialog *m_progress = nullptr;
+    CLevelIndicator *m_levelIndicator = nullptr;
     std::map<int, QAction *> m_actions;
     bool m_loading = false;
     QString m_loadingPath; // the file being loaded, as the user named it

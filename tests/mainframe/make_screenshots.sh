@@ -2,7 +2,8 @@
 # Screenshots of the main window under Xvfb with a generated 150-second MP3 open and cut points
 # set: docs/screenshots/main-window.png, main-menu-file.png and main-menu-cutpoints.png; and the
 # window's own picture (offscreen) at three zooms: main-zoom-1.png, main-zoom-5.png and
-# main-zoom-all.png.
+# main-zoom-all.png; and, offscreen, a two-hour file whose levels are still being measured:
+# main-levels-measuring.png.
 # Usage: tests/mainframe/make_screenshots.sh [build folder]
 set -euo pipefail
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -39,4 +40,8 @@ for zoom in 1 5 all; do
   QT_QPA_PLATFORM=offscreen "$build/tests/mainframe/shot_mainframe" "$work/讲座.mp3" \
     --zoom "$zoom" "$repo/docs/screenshots/main-zoom-$zoom.png" 2>/dev/null
 done
+# Twelve copies of that back to back: long enough that the levels are still being measured.
+for _ in $(seq 12); do cat "$work/讲座.mp3"; done > "$work/讲座合集.mp3"
+QT_QPA_PLATFORM=offscreen "$build/tests/mainframe/shot_mainframe" "$work/讲座合集.mp3" \
+  --levels "$repo/docs/screenshots/main-levels-measuring.png" 2>/dev/null
 echo "screenshots in $repo/docs/screenshots"

@@ -3,10 +3,15 @@
 // it is ended. Run through make_screenshots.sh under Xvfb, not as a test. With --zoom it zooms
 // the waveform (frames per column, or "all" for the whole file) around the cursor, waits until
 // the background has measured the levels the view needs, saves the window's picture (grab) to
-// OUT and ends; that works offscreen too.
+// OUT and ends; that works offscreen too. With --levels it saves the window's picture once the
+// view's own levels are in while the status bar still says that the file's levels are being
+// measured (FILE must be long enough for that).
 //   shot_mainframe FILE [menu-index]
 //   shot_mainframe FILE --zoom K|all OUT
+//   shot_mainframe FILE --levels OUT
 #include "CViewLevelFiller.h"
+#include "CLevelFiller.h"
+#include "CLevelIndicator.h"
 #include "CMainFrame.h"
 #include "CMp3File.h"
 #include "CSettingsStore.h"
@@ -27,7 +32,8 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 2 || (argc > 2 && QByteArray(argv[2]) == "--zoom" && argc < 5))
+    if (argc < 2 || (argc > 2 && QByteArray(argv[2]) == "--zoom" && argc < 5)
+        || (argc > 2 && QByteArray(argv[2]) == "--levels" && argc < 4))
         return 2;
     QTranslator qt;
     if (qt.load(QLocale(QLocale::Chinese, QLocale::China), "qtbase", "_",
@@ -66,6 +72,18 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
         panel->RepaintNow();
         return frame.grab().save(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
+    }
+
+    if (argc > 3 && QByteArray(argv[2]) == "--levels") {
+        const CLevelFiller *filler = frame.CurrentFile()->BackgroundLevels();
+        CLevelIndicator *note = frame.LevelIndicator();
+        while (filler && !filler->Finished() && (!note->isVisible() || !panel->Levels().IsIdle()))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+        panel->RepaintNow();
+        if (!note->isVisible())
+            return 1;
+        return frame.grab().save(QString::fromLocal8Bit(argv[3])) ? 0 : 1;
     }
 
     const int menuIndex = argc > 2 ? atoi(argv[2]) : -1;

@@ -1,12 +1,15 @@
 // The main window driven for real, offscreen: command enabling, title, recent menu, opening by
 // recent entry and drop, the loading task and its progress window, the cut point commands with
-// their real dialogs and message boxes (answered from timers), help and web site, the toolbar and
-// status bar toggles, shut-down, and the single-instance lock of the real executable.
+// their real dialogs and message boxes (answered from timers), the note on levels still being
+// measured, help and web site, the toolbar and status bar toggles, shut-down, and the
+// single-instance lock of the real executable.
 #include "CAddListDlg.h"
 #include "CCommandTable.h"
 #include "CDesktopSettings.h"
 #include "CHelpWindow.h"
 #include "CLevelFiller.h"
+#include "CLevelIndicator.h"
+#include "CLevelProgress.h"
 #include "CLoadThread.h"
 #include "CMainFrame.h"
 #include "CMp3File.h"
@@ -35,6 +38,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -56,6 +60,9 @@ namespace {
 
 const QString kFixture = QStringLiteral(FIXTURE_DIR "/mpeg1_44k_cbr128_stereo.mp3");
 const QString kFixture2 = QStringLiteral(FIXTURE_DIR "/mpeg1_48k_cbr128_stereo.mp3");
+// Copies of kFixture in a file whose levels take seconds to measure in the background (about
+// 230,000 frames, 97 MB).
+const int kBigFileCopies = 4000;
 
 const int kNeedsFile[] = { ID_FILE_SAVE_SPLIT, ID_SAVE_BLOCK,     ID_CONVERT_WAV,
                            ID_MP3_INFO,        ID_PLAY,           ID_STOP,
@@ -153,6 +160,18 @@ void Drop(CMainFrame *frame, const QStringList &paths)
     QApplication::sendEvent(frame, &drop);
 }
 
+// Counts the times a widget is shown.
+class ShowCounter final : public QObject {
+public:
+    int shows = 0;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QStringList RecentTexts(CMainFrame *frame)
 {
     QStringList texts;
@@ -177,6 +196,8 @@ class TestMainFrame : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
+    QTemporaryDir m_bigDir; // BigFile()
+    QString m_bigFile;
     std::unique_ptr<CMainFrame> m_frame;
 
     QString SettingsFile() const { return m_dir->filePath(QStringLiteral("quorvel.ini")); }
@@ -220,6 +241,25 @@ private:
         m_frame->OpenMp3File(path);
         QVERIFY(loaded.wait(20000));
         QVERIFY(!m_frame->IsLoading());
+    }
+
+    // kBigFileCopies of kFixture back to back, written once for all tests; empty on failure.
+    QString BigFile()
+    {
+        if (!m_bigFile.isEmpty())
+            return m_bigFile;
+        const QString path = m_bigDir.filePath(QStringLiteral("长文件.mp3"));
+        QFile fixture(kFixture);
+        QFile big(path);
+        if (!fixture.open(QIODevice::ReadOnly) || !big.open(QIODevice::WriteOnly))
+            return QString();
+        const QByteArray bytes = fixture.readAll();
+        for (int i = 0; i < kBigFileCopies; ++i) {
+            if (big.write(bytes) != bytes.size())
+                return QString();
+        }
+        m_bigFile = path;
+        return path;
     }
 
 private slots:
@@ -504,6 +544,88 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(file->BackgroundLevels()->Finished(), 20000);
         for (int i = 0; i < file->Count(); i += CLoadThread::kLevelStep)
             QVERIFY2(file->Frame(i)->HasLevel(), qPrintable(QString::number(i)));
+    }
+
+    // The status bar's text on the measurement, from the counts of one look at it.
+    void levelProgressText_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("done");
+        QTest::addColumn<QString>("text");
+        const QString measuring = QStringLiteral("正在测量波形电平… %1%");
+        QTest::newRow("none") << false << 0 << 0 << QString();
+        QTest::newRow("no frames") << true << 0 << 0 << QString();
+        QTest::newRow("started") << true << 1000 << 0 << measuring.arg(0);
+        QTest::newRow("part") << true << 1000 << 421 << measuring.arg(42);
+        QTest::newRow("rounded down") << true << 3 << 2 << measuring.arg(66);
+        QTest::newRow("all handled, workers ending") << true << 7 << 7 << measuring.arg(100);
+        QTest::newRow("counts beyond an int's hundredth")
+                << true << 2000000000 << 1999999999 << measuring.arg(99);
+        QTest::newRow("finished") << false << 1000 << 1000 << QString();
+        QTest::newRow("stopped early") << false << 1000 << 300 << QString();
+    }
+
+    void levelProgressText()
+    {
+        QFETCH(bool, running);
+        QFETCH(int, total);
+        QFETCH(int, done);
+        QFETCH(QString, text);
+        CLevelProgress progress;
+        progress.Update(running, total, done);
+        QCOMPARE(progress.Text(), text);
+        QCOMPARE(progress.Visible(), !text.isEmpty());
+        progress.Clear();
+        QVERIFY(!progress.Visible());
+        QVERIFY(progress.Text().isEmpty());
+    }
+
+    // A file large enough that its levels are still being measured when the window shows it:
+    // the status bar says so with the share done until the measurement ends; another file takes
+    // the note away at once (its own, quickly measured, ends it), and with the setting off it
+    // never shows.
+    void levelIndicatorFollowsTheMeasurement_data()
+    {
+        QTest::addColumn<bool>("backgroundLevels");
+        QTest::addColumn<bool>("openAnother");
+        QTest::newRow("measured to the end") << true << false;
+        QTest::newRow("another file opened") << true << true;
+        QTest::newRow("setting off") << false << false;
+    }
+
+    void levelIndicatorFollowsTheMeasurement()
+    {
+        QFETCH(bool, backgroundLevels);
+        QFETCH(bool, openAnother);
+        const QString big = BigFile();
+        QVERIFY(!big.isEmpty());
+        CLevelIndicator *indicator = m_frame->LevelIndicator();
+        QVERIFY(indicator && !indicator->isVisible());
+        ShowCounter shown;
+        indicator->installEventFilter(&shown);
+        m_frame->Settings()->SetBackgroundLevels(backgroundLevels);
+        OpenAndWait(big);
+        const CLevelFiller *filler = m_frame->CurrentFile()->BackgroundLevels();
+        if (!backgroundLevels) {
+            QVERIFY(!filler);
+            QVERIFY(!indicator->IsPolling());
+            QCOMPARE(shown.shows, 0);
+            return;
+        }
+        QVERIFY(filler);
+        QTRY_VERIFY(indicator->isVisible());
+        static const QRegularExpression text(QStringLiteral("^正在测量波形电平… (100|[1-9]?[0-9])%$"));
+        QVERIFY2(text.match(indicator->text()).hasMatch(), qPrintable(indicator->text()));
+        if (openAnother) {
+            OpenAndWait(kFixture2);
+            QVERIFY(!indicator->isVisible());
+            filler = m_frame->CurrentFile()->BackgroundLevels();
+            QVERIFY(filler);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(filler->Finished(), 60000);
+        QTRY_VERIFY(!indicator->IsPolling());
+        QVERIFY(!indicator->isVisible());
     }
 
     // "取消" in the progress window (pressed as soon as it shows, while the main window is

@@ -1,0 +1,40 @@
+#include "CLevelIndicator.h"
+
+#include "CLevelFiller.h"
+
+#include <utility>
+
+CLevelIndicator::CLevelIndicator(Source source, QWidget *parent)
+    : QLabel(parent), m_source(std::move(source))
+{
+    setObjectName(QStringLiteral("levelIndicator"));
+    setToolTip(QStringLiteral("波形已经可以使用，尚未测量的部分会陆续补上"));
+    m_timer.setInterval(kPollMs);
+    connect(&m_timer, &QTimer::timeout, this, &CLevelIndicator::Poll);
+    hide();
+}
+
+void CLevelIndicator::Restart()
+{
+    m_progress.Clear();
+    clear();
+    hide();
+    const CLevelFiller *filler = m_source();
+    if (filler && !filler->Finished())
+        m_timer.start();
+    else
+        m_timer.stop();
+}
+
+void CLevelIndicator::Poll()
+{
+    m_progress.Update(m_source());
+    if (!m_progress.Visible()) {
+        m_timer.stop();
+        clear();
+        hide();
+        return;
+    }
+    setText(m_progress.Text());
+    show();
+}

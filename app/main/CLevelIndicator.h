@@ -1,0 +1,37 @@
+#pragma once
+// The status bar's note that the open file's waveform levels are still being measured in the
+// background, with the share done (CLevelProgress). The filler has no signals, so the note polls
+// the filler its source names a few times a second on the GUI thread, from the first poll after a
+// file is handed over until the measurement ends. It owns neither the file nor the filler.
+#include "CLevelProgress.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <functional>
+
+class CLevelFiller;
+
+class CLevelIndicator final : public QLabel {
+    Q_OBJECT
+public:
+    // Returns the open file's filler, or none (no file, the setting off, quick loading).
+    using Source = std::function<const CLevelFiller *()>;
+    // Between polls: often enough to look alive, rare enough to cost nothing.
+    static constexpr int kPollMs = 250;
+
+    explicit CLevelIndicator(Source source, QWidget *parent = nullptr);
+
+    // Another file was handed over, or the file was dropped: the note goes, and comes back at
+    // the first poll that finds a measurement still running. A file measured before then (a
+    // small one) never shows it.
+    void Restart();
+    bool IsPolling() const { return m_timer.isActive(); }
+
+private:
+    void Poll();
+
+    Source m_source;
+    QTimer m_timer;
+    CLevelProgress m_progress;
+};
