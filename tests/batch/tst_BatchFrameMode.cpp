@@ -9,6 +9,7 @@
 #include "CBatchSettings.h"
 #include "CCutRange.h"
 #include "CCutRangePage.h"
+#include "CFileMeasurer.h"
 #include "CFrameTimeline.h"
 #include "CMergePage.h"
 #include "CMerger.h"
@@ -391,12 +392,15 @@ void TestBatchFrameMode::screenshots()
     Ctl<QLineEdit>(w.Page(), IDC_CUT_FOLDER)->setText(dir.path());
     Ctl<QLineEdit>(w.Page(), IDC_CUT_START)->setText(QStringLiteral("0:10"));
     Ctl<QLineEdit>(w.Page(), IDC_CUT_END)->setText(QStringLiteral("0:15"));
+    QTRY_VERIFY(!w.dlg.CutRangePage()->Measuring());
     QTest::qWait(50);
     QVERIFY(w.dlg.grab().save(out + QStringLiteral("/tamsor-exact-cut.png")));
     w.dlg.Tabs()->setCurrentIndex(2);
     w.dlg.SplitByTimePage()->AddFiles({ vbr, mpeg2 });
     Ctl<QLineEdit>(w.Page(), IDC_TIME_LENGTH)->setText(QStringLiteral("5:00"));
     Ctl<QLineEdit>(w.Page(), IDC_TIME_FOLDER)->setText(dir.path());
+    QTRY_VERIFY(Ctl<QTreeWidget>(w.Page(), IDC_FILE_LIST)
+                    ->findItems(QString::fromUtf8(CFileMeasurer::kPending), Qt::MatchExactly, 2).isEmpty());
     QTest::qWait(50);
     QVERIFY(w.dlg.grab().save(out + QStringLiteral("/tamsor-split-time.png")));
 }

@@ -6,6 +6,7 @@
 #include "CBatchCutterDlg.h"
 #include "CBatchSettings.h"
 #include "CDesktopSettings.h"
+#include "CFileMeasurer.h"
 #include "CHelpWindow.h"
 #include "CCutRangePage.h"
 #include "CMergePage.h"
@@ -588,6 +589,12 @@ void TestBatchWindow::screenshots()
     Ctl<QSpinBox>(dlg.SplitByTimePage(), IDC_TIME_SPIN)->setValue(30);
     dlg.MergePage()->AddFiles({ a, b, c });
     Ctl<QLineEdit>(dlg.MergePage(), IDC_MERGE_FOLDER)->setText(dir.path());
+    // The pictures show measured lengths.
+    QTRY_VERIFY(!dlg.CutRangePage()->Measuring());
+    for (QWidget *p : { static_cast<QWidget *>(dlg.SplitBySizePage()), static_cast<QWidget *>(dlg.SplitByTimePage()) }) {
+        QTRY_VERIFY(Ctl<QTreeWidget>(p, IDC_FILE_LIST)
+                        ->findItems(QString::fromUtf8(CFileMeasurer::kPending), Qt::MatchExactly, 2).isEmpty());
+    }
     for (int i = 0; i < 4; ++i) {
         dlg.Tabs()->setCurrentIndex(i);
         QTest::qWait(50);
