@@ -9,7 +9,6 @@
 #include "CEnterSwallower.h"
 #include "CFrameCut.h"
 #include "CFrameJobSink.h"
-#include "CMp3FileInfo.h"
 #include "CPageSink.h"
 #include "CPreviewPlayer.h"
 #include "CReplaceQuestion.h"
@@ -30,7 +29,8 @@
 #include <QSlider>
 #include <QTimer>
 
-CCutRangePage::CCutRangePage(QWidget *parent) : QWidget(parent), m_timer(new QTimer(this))
+CCutRangePage::CCutRangePage(QWidget *parent)
+    : QWidget(parent), m_timer(new QTimer(this)), m_measurer(new CFileMeasurer(this))
 {
     setObjectName(QString::number(IDD_CUT_RANGE_PAGE));
     using U = CDialogUnits;
@@ -103,6 +103,7 @@ CCutRangePage::CCutRangePage(QWidget *parent) : QWidget(parent), m_timer(new QTi
     connect(takeEnd, &QPushButton::clicked, this,
             [this] { m_end->setText(QString::fromStdString(CTimeText::FromMilliseconds(m_currentPosition))); });
     connect(m_cut, &QPushButton::clicked, this, &CCutRangePage::OnCut);
+    connect(m_measurer, &CFileMeasurer::Measured, this, &CCutRangePage::OnMeasured);
 
     CEnterSwallower::Install(this, { m_source, m_folder, m_start, m_end });
 
@@ -162,20 +163,40 @@ void CCutRangePage::Measure()
 {
     if (m_sourcePath.isEmpty())
         return;
+    // Only the newest request counts: one not yet begun is dropped, a running one is ignored.
+    m_measurer->DropQueued();
+    m_measureToken = m_measurer->Start(m_sourcePath, m_frameMode);
+    m_length->setText(QString::fromUtf8(BatchTexts::SourceLength).arg(QString::fromUtf8(CFileMeasurer::kPending)));
+}
+
+void CCutRangePage::OnMeasured(quint64 token, const CFileMeasurer::Result &result)
+{
+    if (token != m_measureToken || result.path != m_sourcePath || result.frameMode != m_frameMode)
+        return;
+    m_measureToken = 0;
+    ApplyLength(result);
+}
+
+void CCutRangePage::FinishMeasuring()
+{
+    if (m_measureToken == 0)
+        return;
+    m_measureToken = 0;
+    ApplyLength(CFileMeasurer::MeasureNow(m_sourcePath, m_frameMode));
+}
+
+void CCutRangePage::ApplyLength(const CFileMeasurer::Result &result)
+{
     // The length shown and the slider's range: the sum of the frames in the frame-accurate
     // mode, the engine's measure (which the proportional cut divides by) else.
-    int64_t shown = 0;
-    if (m_frameMode) {
-        m_frameLength = CFrameLength::Of(CEnginePath::ToEngine(m_sourcePath));
-        shown = m_frameLength.Hundredths();
+    if (result.frameMode) {
+        m_frameLength = result.frames;
     } else {
-        CMp3FileInfo info;
-        info.Scan(CEnginePath::ToEngine(m_sourcePath));
-        m_duration = info.Duration();
-        m_freeFormat = info.FreeFormat();
+        m_duration = result.duration;
+        m_freeFormat = result.freeFormat;
         m_frameLength = CFrameLength();
-        shown = m_duration;
     }
+    const int64_t shown = result.Hundredths();
     m_length->setText(QString::fromUtf8(BatchTexts::SourceLength).arg(QString::fromStdString(CTimeEntry::Format(shown))));
     m_slider->setRange(0, int(std::min<int64_t>(shown, INT32_MAX)));
 }
@@ -295,6 +316,7 @@ void CCutRangePage::OnCut()
         CPageSink::ShowError(this, BatchTexts::NoSourceChosen);
         return;
     }
+    FinishMeasuring();
     if (m_frameMode) {
         CutFrames(folder);
         return;

@@ -3,7 +3,10 @@
 // from the playing position (or as typed time texts, checked before the cut) and cuts it into the
 // output folder. Owns the player of the current source and its 10 ms position timer; the cut
 // itself is CFrameCut in the frame-accurate mode (lengths are frame sums) and CCutRange else.
+// The source is measured on a worker thread (CFileMeasurer); a cut asked for before the result
+// came measures it at once, so the cut sees the same length as ever.
 
+#include "CFileMeasurer.h"
 #include "CFrameLength.h"
 #include "CResizeAnchors.h"
 
@@ -40,6 +43,8 @@ public:
     bool FrameAccurate() const { return m_frameMode; }
 
     CPreviewPlayer *Player() const { return m_player.get(); }
+    // True while the source is being measured; the values below are then those of before.
+    bool Measuring() const { return m_measureToken != 0; }
     uint32_t Duration() const { return m_duration; }
     // The source as the frame-accurate mode measured it (empty before, or in the other mode).
     const CFrameLength &FrameLength() const { return m_frameLength; }
@@ -62,7 +67,12 @@ private:
     void OnFinished();
     void OnCut();
     void CutFrames(const QString &folder);
+    // Starts measuring the source by the mode's rule; the label shows the placeholder meanwhile.
     void Measure();
+    void OnMeasured(quint64 token, const CFileMeasurer::Result &result);
+    // A measurement still running is made again at once, and its late result dropped.
+    void FinishMeasuring();
+    void ApplyLength(const CFileMeasurer::Result &result);
     void ShowTime(uint64_t milliseconds);
 
     QLineEdit *m_source;
@@ -79,6 +89,8 @@ private:
     QProgressBar *m_progress;
     QPushButton *m_cut;
     QTimer *m_timer;
+    CFileMeasurer *m_measurer;
+    uint64_t m_measureToken = 0;  // the request the page waits for, 0 when none
     CResizeAnchors m_anchors;
     CBatchSettings *m_settings = nullptr;
 

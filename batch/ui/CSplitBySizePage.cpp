@@ -8,7 +8,6 @@
 #include "CEnginePath.h"
 #include "CEnterSwallower.h"
 #include "CFileListView.h"
-#include "CMp3FileInfo.h"
 #include "CPageSink.h"
 #include "CPartSize.h"
 #include "CReplaceQuestion.h"
@@ -22,7 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-CSplitBySizePage::CSplitBySizePage(QWidget *parent) : QWidget(parent)
+CSplitBySizePage::CSplitBySizePage(QWidget *parent) : QWidget(parent), m_measurer(new CFileMeasurer(this))
 {
     setObjectName(QString::number(IDD_SPLIT_BY_SIZE_PAGE));
     using U = CDialogUnits;
@@ -64,6 +63,7 @@ CSplitBySizePage::CSplitBySizePage(QWidget *parent) : QWidget(parent)
     connect(browse, &QPushButton::clicked, this, &CSplitBySizePage::OnBrowse);
     connect(start, &QPushButton::clicked, this, &CSplitBySizePage::OnStart);
     connect(m_list, &CFileListView::FilesDropped, this, &CSplitBySizePage::AddFiles);
+    connect(m_measurer, &CFileMeasurer::Measured, this, &CSplitBySizePage::OnMeasured);
     CEnterSwallower::Install(this, { m_folder, m_count });
     m_anchors.AddAround(this, m_list);
 }
@@ -78,11 +78,16 @@ void CSplitBySizePage::SetSettings(CBatchSettings *settings)
 void CSplitBySizePage::AddFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
-        const uint64_t size = uint64_t(QFileInfo(path).size());
-        CMp3FileInfo info;
-        info.Scan(CEnginePath::ToEngine(path));
-        m_list->AppendRow({ path, CRowTexts::SizeText(size), CRowTexts::DurationText(info.Duration()) });
+        m_list->AppendRow({ path, CRowTexts::SizeText(uint64_t(QFileInfo(path).size())), QString() });
+        CFileMeasurer::MarkPending(m_list->topLevelItem(m_list->RowCount() - 1), 2, m_measurer->Start(path, false));
     }
+}
+
+void CSplitBySizePage::OnMeasured(quint64 token, const CFileMeasurer::Result &result)
+{
+    // A row removed meanwhile is not found; the result is dropped.
+    if (QTreeWidgetItem *item = CFileMeasurer::TakePending(m_list, token, result.path))
+        item->setText(2, CRowTexts::DurationText(result.duration));
 }
 
 void CSplitBySizePage::OnAdd()

@@ -1,7 +1,9 @@
 #pragma once
 // Page 2: splits every listed file into numbered parts of a number of megabytes. Owns its list,
-// count box with wrapping up-down, output folder box, progress bar and one CFileSplitter.
+// count box with wrapping up-down, output folder box, progress bar and one CFileSplitter. The
+// length column is measured on a worker thread (CFileMeasurer); the split itself needs no length.
 
+#include "CFileMeasurer.h"
 #include "CFileSplitter.h"
 #include "CResizeAnchors.h"
 
@@ -20,7 +22,7 @@ class CSplitBySizePage final : public QWidget
 public:
     explicit CSplitBySizePage(QWidget *parent = nullptr);
 
-    // Appends one row per file (measured) at the end of the list.
+    // Appends one row per file at the end of the list; lengths follow from the background.
     void AddFiles(const QStringList &paths);
     QPushButton *DefaultButton() const { return m_add; }
     // Remembered folder and finishing options; without settings nothing is stored.
@@ -33,6 +35,7 @@ private:
     void OnRemove();
     void OnBrowse();
     void OnStart();
+    void OnMeasured(quint64 token, const CFileMeasurer::Result &result);
 
     CFileListView *m_list;
     QPushButton *m_add;
@@ -43,4 +46,5 @@ private:
     CFileSplitter m_splitter;
     CResizeAnchors m_anchors;
     CBatchSettings *m_settings = nullptr;
+    CFileMeasurer *m_measurer;
 };

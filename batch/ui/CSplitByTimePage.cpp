@@ -9,10 +9,8 @@
 #include "CEnterSwallower.h"
 #include "CFileListView.h"
 #include "CFrameJobSink.h"
-#include "CFrameLength.h"
 #include "CFrameSplit.h"
 #include "CFrameTimeline.h"
-#include "CMp3FileInfo.h"
 #include "CPageSink.h"
 #include "CPartSize.h"
 #include "CReplaceQuestion.h"
@@ -37,7 +35,7 @@ constexpr int kFramesRole = Qt::UserRole + 1;
 
 } // namespace
 
-CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
+CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent), m_measurer(new CFileMeasurer(this))
 {
     setObjectName(QString::number(IDD_SPLIT_BY_TIME_PAGE));
     using U = CDialogUnits;
@@ -80,6 +78,7 @@ CSplitByTimePage::CSplitByTimePage(QWidget *parent) : QWidget(parent)
     connect(browse, &QPushButton::clicked, this, &CSplitByTimePage::OnBrowse);
     connect(start, &QPushButton::clicked, this, &CSplitByTimePage::OnStart);
     connect(m_list, &CFileListView::FilesDropped, this, &CSplitByTimePage::AddFiles);
+    connect(m_measurer, &CFileMeasurer::Measured, this, &CSplitByTimePage::OnMeasured);
     m_anchors.AddAround(this, m_list);
 
     // The frame-accurate mode's row, in the place of the seconds row: a part length typed as
@@ -120,6 +119,8 @@ void CSplitByTimePage::SetFrameAccurate(bool on)
         w->setVisible(!on);
     for (QWidget *w : std::as_const(m_frameRow))
         w->setVisible(on);
+    // Requests of the other mode not yet begun are dropped; results of running ones find no row.
+    m_measurer->DropQueued();
     for (int row = 0; row < m_list->RowCount(); ++row)
         MeasureRow(row);
 }
@@ -127,32 +128,42 @@ void CSplitByTimePage::SetFrameAccurate(bool on)
 void CSplitByTimePage::MeasureRow(int row)
 {
     QTreeWidgetItem *item = m_list->topLevelItem(row);
-    const std::string path = CEnginePath::ToEngine(item->text(0));
-    int64_t hundredths = 0;
-    if (m_frameMode) {
-        const CFrameLength length = CFrameLength::Of(path);
-        hundredths = length.Hundredths();
-        item->setData(0, kTicksRole, qlonglong(length.Ticks()));
-        item->setData(0, kFramesRole, length.Frames());
-    } else {
-        CMp3FileInfo info;
-        info.Scan(path);
-        hundredths = info.Duration();
+    CFileMeasurer::MarkPending(item, 2, m_measurer->Start(item->text(0), m_frameMode));
+}
+
+void CSplitByTimePage::OnMeasured(quint64 token, const CFileMeasurer::Result &result)
+{
+    // The reference keeps its measure even when its row was removed meanwhile.
+    if (token == m_referenceToken && result.path == m_referencePath)
+        ApplyReference(result);
+    if (QTreeWidgetItem *item = CFileMeasurer::TakePending(m_list, token, result.path))
+        ApplyRow(item, result);
+}
+
+void CSplitByTimePage::ApplyRow(QTreeWidgetItem *item, const CFileMeasurer::Result &result)
+{
+    if (result.frameMode) {
+        item->setData(0, kTicksRole, qlonglong(result.frames.Ticks()));
+        item->setData(0, kFramesRole, result.frames.Frames());
     }
-    item->setText(2, CRowTexts::DurationText(uint32_t(std::min<int64_t>(hundredths, UINT32_MAX))));
+    item->setText(2, CRowTexts::DurationText(uint32_t(std::min<int64_t>(result.Hundredths(), UINT32_MAX))));
+}
+
+void CSplitByTimePage::ApplyReference(const CFileMeasurer::Result &result)
+{
+    m_referenceToken = 0;
+    m_referenceMeasured = true;
+    m_referenceHundredths = result.duration;
+    m_referenceSeconds = result.duration / 100;
+    m_referenceFreeFormat = result.freeFormat;
 }
 
 void CSplitByTimePage::MeasureReference(const QString &path)
 {
-    CMp3FileInfo info;
-    info.Scan(CEnginePath::ToEngine(path));
     m_referenceSet = true;
-    m_referenceMeasured = true;
     m_referencePath = path;
     m_referenceSize = uint64_t(QFileInfo(path).size());
-    m_referenceHundredths = info.Duration();
-    m_referenceSeconds = info.Duration() / 100;
-    m_referenceFreeFormat = info.FreeFormat();
+    ApplyReference(CFileMeasurer::MeasureNow(path, false));
 }
 
 void CSplitByTimePage::SetSettings(CBatchSettings *settings)
@@ -164,30 +175,20 @@ void CSplitByTimePage::SetSettings(CBatchSettings *settings)
 
 void CSplitByTimePage::AddFiles(const QStringList &paths)
 {
-    if (m_frameMode) {
-        // Each file is measured on its own frames; the reference of the other mode is only
-        // noted, and measured when that mode needs it.
-        for (const QString &path : paths) {
-            m_list->AppendRow({ path, CRowTexts::SizeText(uint64_t(QFileInfo(path).size())), QString() });
-            MeasureRow(m_list->RowCount() - 1);
-            m_referenceSet = true;
-            m_referenceMeasured = false;
-            m_referencePath = path;
-        }
-        return;
-    }
     for (const QString &path : paths) {
-        const uint64_t size = uint64_t(QFileInfo(path).size());
-        CMp3FileInfo info;
-        info.Scan(CEnginePath::ToEngine(path));
-        m_list->AppendRow({ path, CRowTexts::SizeText(size), CRowTexts::DurationText(info.Duration()) });
+        m_list->AppendRow({ path, CRowTexts::SizeText(uint64_t(QFileInfo(path).size())), QString() });
+        MeasureRow(m_list->RowCount() - 1);
         m_referenceSet = true;
+        m_referenceMeasured = false;
         m_referencePath = path;
-        m_referenceSize = size;
-        m_referenceHundredths = info.Duration();
-        m_referenceSeconds = info.Duration() / 100;
-        m_referenceFreeFormat = info.FreeFormat();
-        m_referenceMeasured = true;
+        m_referenceToken = 0;
+        // In the frame-accurate mode each file is measured on its own frames; the reference of
+        // the other mode is only noted, and measured when that mode needs it. Else the row's
+        // measure is the reference's.
+        if (!m_frameMode) {
+            m_referenceSize = uint64_t(QFileInfo(path).size());
+            m_referenceToken = CFileMeasurer::PendingToken(m_list->topLevelItem(m_list->RowCount() - 1));
+        }
     }
 }
 
@@ -269,7 +270,15 @@ void CSplitByTimePage::StartFrames(const QString &folder)
         request.mode = FrameSplitRequest::Mode::EqualParts;
         request.parts = m_parts->value();
     }
-    // The parts each file will get, from its measured length, for the replace question.
+    // The parts each file will get, from its measured length, for the replace question; rows
+    // still being measured are measured at once.
+    for (int row = 0; row < m_list->RowCount(); ++row) {
+        QTreeWidgetItem *item = m_list->topLevelItem(row);
+        if (CFileMeasurer::PendingToken(item) != 0) {
+            item->setData(0, CFileMeasurer::kTokenRole, quint64(0));
+            ApplyRow(item, CFileMeasurer::MeasureNow(item->text(0), true));
+        }
+    }
     const std::vector<std::string> paths = m_list->Paths();
     std::vector<uint64_t> counts;
     const int64_t step = request.partHundredths * CFrameTimeline::kTicksPerHundredth;

@@ -3,8 +3,10 @@
 // file is split on its own frames (CFrameSplit) into parts of a typed length (seconds or mm:ss,
 // 1 s to 24 h) or into K equal parts. Else the part size in bytes is measured on the reference
 // file (the file added last) and serves every listed file. Owns its list, the controls of both
-// modes (only one set shown), folder box, progress bar and a CFileSplitter.
+// modes (only one set shown), folder box, progress bar and a CFileSplitter. Lengths are measured
+// on a worker thread (CFileMeasurer); a job started before they came measures them at once.
 
+#include "CFileMeasurer.h"
 #include "CFileSplitter.h"
 #include "CResizeAnchors.h"
 
@@ -21,6 +23,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTreeWidgetItem;
 
 class CSplitByTimePage final : public QWidget
 {
@@ -28,7 +31,8 @@ class CSplitByTimePage final : public QWidget
 public:
     explicit CSplitByTimePage(QWidget *parent = nullptr);
 
-    // Appends one row per file (measured); the last one becomes the reference file.
+    // Appends one row per file (measured in the background); the last one becomes the reference
+    // file.
     void AddFiles(const QStringList &paths);
     QPushButton *DefaultButton() const { return m_add; }
     // Remembered folder and finishing options; without settings nothing is stored.
@@ -50,8 +54,12 @@ private:
     void OnBrowse();
     void OnStart();
     void StartFrames(const QString &folder);
-    // Fills row `row`'s length column (and, in the frame-accurate mode, its frame data).
+    // Starts measuring row `row`; its length column shows the placeholder meanwhile.
     void MeasureRow(int row);
+    void OnMeasured(quint64 token, const CFileMeasurer::Result &result);
+    // Fills a row's length column (and, in the frame-accurate mode, its frame data).
+    static void ApplyRow(QTreeWidgetItem *item, const CFileMeasurer::Result &result);
+    void ApplyReference(const CFileMeasurer::Result &result);
     void MeasureReference(const QString &path);
 
     CFileListView *m_list;
@@ -70,9 +78,11 @@ private:
     CFileSplitter m_splitter;
     CResizeAnchors m_anchors;
     CBatchSettings *m_settings = nullptr;
+    CFileMeasurer *m_measurer;
 
     bool m_referenceSet = false;
-    bool m_referenceMeasured = false; // false while added in the frame-accurate mode only
+    bool m_referenceMeasured = false; // false while being measured, or added in the frame-accurate mode
+    uint64_t m_referenceToken = 0;    // the request that measures the reference, 0 when none
     QString m_referencePath;
     uint64_t m_referenceSize = 0;
     uint32_t m_referenceSeconds = 0;

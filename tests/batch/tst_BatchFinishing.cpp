@@ -534,7 +534,7 @@ void TestBatchFinishing::playerStates()
     auto *time = Ctl<QLabel>(page, IDC_CUT_TIME);
     auto *start = Ctl<QLineEdit>(page, IDC_CUT_START);
     page->SetSource(a);
-    QCOMPARE(Ctl<QLabel>(page, IDC_CUT_LENGTH)->text(), QStringLiteral("长度: 00:00:01.54"));
+    QTRY_COMPARE(Ctl<QLabel>(page, IDC_CUT_LENGTH)->text(), QStringLiteral("长度: 00:00:01.54"));
     Click(page, IDC_CUT_PLAY);
     Click(page, IDC_CUT_STOP);
     QVERIFY(play->isEnabled() && !pause->isEnabled() && slider->isEnabled());

@@ -9,6 +9,7 @@
 #include "CBatchSettings.h"
 #include "CCutRange.h"
 #include "CCutRangePage.h"
+#include "CFileMeasurer.h"
 #include "CFrameTimeline.h"
 #include "CMergePage.h"
 #include "CMerger.h"
@@ -122,7 +123,7 @@ void TestBatchFrameMode::cutEngine()
     w.dlg.CutRangePage()->SetSource(source);
     // Page 1 shows the length: the sum of the frames when on.
     if (frameAccurate)
-        QCOMPARE(Ctl<QLabel>(w.Page(), IDC_CUT_LENGTH)->text(), QStringLiteral("长度: 00:00:18.05"));
+        QTRY_COMPARE(Ctl<QLabel>(w.Page(), IDC_CUT_LENGTH)->text(), QStringLiteral("长度: 00:00:18.05"));
     Ctl<QLineEdit>(w.Page(), IDC_CUT_FOLDER)->setText(dir.filePath("out"));
     Ctl<QLineEdit>(w.Page(), IDC_CUT_START)->setText(QStringLiteral("0:10"));
     Ctl<QLineEdit>(w.Page(), IDC_CUT_END)->setText(QStringLiteral("15"));
@@ -233,8 +234,8 @@ void TestBatchFrameMode::splitByTime()
     page->AddFiles({ vbr, mpeg2 });
     // The length column is the sum of each file's frames.
     auto *list = Ctl<QTreeWidget>(page, IDC_FILE_LIST);
-    QCOMPARE(list->topLevelItem(0)->text(2), QStringLiteral("00:00:18"));
-    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("00:00:03"));
+    QTRY_COMPARE(list->topLevelItem(0)->text(2), QStringLiteral("00:00:18"));
+    QTRY_COMPARE(list->topLevelItem(1)->text(2), QStringLiteral("00:00:03"));
     QVERIFY(!Ctl<QSpinBox>(page, IDC_TIME_SPIN)->isVisible());
     if (length.isEmpty()) {
         QTest::mouseClick(Ctl<QRadioButton>(page, IDC_TIME_BY_PARTS), Qt::LeftButton, {}, QPoint(5, 8));
@@ -391,12 +392,15 @@ void TestBatchFrameMode::screenshots()
     Ctl<QLineEdit>(w.Page(), IDC_CUT_FOLDER)->setText(dir.path());
     Ctl<QLineEdit>(w.Page(), IDC_CUT_START)->setText(QStringLiteral("0:10"));
     Ctl<QLineEdit>(w.Page(), IDC_CUT_END)->setText(QStringLiteral("0:15"));
+    QTRY_VERIFY(!w.dlg.CutRangePage()->Measuring());
     QTest::qWait(50);
     QVERIFY(w.dlg.grab().save(out + QStringLiteral("/tamsor-exact-cut.png")));
     w.dlg.Tabs()->setCurrentIndex(2);
     w.dlg.SplitByTimePage()->AddFiles({ vbr, mpeg2 });
     Ctl<QLineEdit>(w.Page(), IDC_TIME_LENGTH)->setText(QStringLiteral("5:00"));
     Ctl<QLineEdit>(w.Page(), IDC_TIME_FOLDER)->setText(dir.path());
+    QTRY_VERIFY(Ctl<QTreeWidget>(w.Page(), IDC_FILE_LIST)
+                    ->findItems(QString::fromUtf8(CFileMeasurer::kPending), Qt::MatchExactly, 2).isEmpty());
     QTest::qWait(50);
     QVERIFY(w.dlg.grab().save(out + QStringLiteral("/tamsor-split-time.png")));
 }

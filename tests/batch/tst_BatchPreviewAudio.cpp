@@ -38,6 +38,7 @@ void TestBatchPreviewAudio::positionAdvancesWhilePlaying()
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
     page.SetSource(QStringLiteral(FIXTURE_DIR "/mpeg25_8k_cbr8_mono.mp3"));   // 3 s
+    QTRY_VERIFY(!page.Measuring());   // the slider's range comes with the length
     auto *slider = page.findChild<QSlider *>(QString::number(IDC_CUT_SLIDER));
     auto *time = page.findChild<QLabel *>(QString::number(IDC_CUT_TIME));
     const auto click = [&page](int id) {

@@ -6,6 +6,7 @@
 #include "CBatchCutterDlg.h"
 #include "CBatchSettings.h"
 #include "CDesktopSettings.h"
+#include "CFileMeasurer.h"
 #include "CHelpWindow.h"
 #include "CCutRangePage.h"
 #include "CMergePage.h"
@@ -298,10 +299,10 @@ void TestBatchWindow::splitByTimeReferenceRule()
     dlg.Tabs()->setCurrentIndex(2);
     page->AddFiles({ cbr, mpeg2 });
     QCOMPARE(page->ReferencePath(), mpeg2);
-    QCOMPARE(page->ReferenceSeconds(), 1u);
+    QTRY_COMPARE(page->ReferenceSeconds(), 1u);
     auto *list = Ctl<QTreeWidget>(page, IDC_FILE_LIST);
     QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("0.011957MB"));
-    QCOMPARE(list->topLevelItem(1)->text(2), QStringLiteral("00:00:01"));
+    QTRY_COMPARE(list->topLevelItem(1)->text(2), QStringLiteral("00:00:01"));
     list->topLevelItem(1)->setSelected(true);
     ModalCatcher catcher;
     Click(page, IDC_TIME_REMOVE);
@@ -345,7 +346,7 @@ void TestBatchWindow::removeRows()
     // The same file may be listed twice; rows 1 and 3 go, the rest keeps its order.
     page->AddFiles({ a, b, a, c, b });
     QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("0.023517MB"));
-    QCOMPARE(list->topLevelItem(3)->text(2), QStringLiteral("00:00:03"));
+    QTRY_COMPARE(list->topLevelItem(3)->text(2), QStringLiteral("00:00:03"));
     list->topLevelItem(1)->setSelected(true);
     list->topLevelItem(3)->setSelected(true);
     Click(page, IDC_SIZE_REMOVE);
@@ -522,6 +523,7 @@ void TestBatchWindow::previewStateRules()
     Click(page, IDC_CUT_BROWSE_SOURCE);
     QCOMPARE(Ctl<QLineEdit>(page, IDC_CUT_SOURCE)->text(), dir.filePath(QStringLiteral("mpeg1_44k_cbr128_stereo.mp3")));
     QCOMPARE(states(), QStringLiteral("1000"));
+    QTRY_VERIFY(!page->Measuring());
     QCOMPARE(page->Duration(), 154u);
     QCOMPARE(slider->maximum(), 154);
     QCOMPARE(slider->minimum(), 0);
@@ -550,12 +552,12 @@ void TestBatchWindow::previewStateRules()
     page->SetSource(mpeg2);
     QCOMPARE(states(), QStringLiteral("1111"));
     QVERIFY(page->TimerRunning());
-    QCOMPARE(slider->maximum(), 156);
+    QTRY_COMPARE(slider->maximum(), 156);
     Click(page, IDC_CUT_STOP);
 
     // A source without frames: slider range 0 to 0 and the cut is refused.
     page->SetSource(none);
-    QCOMPARE(slider->maximum(), 0);
+    QTRY_COMPARE(slider->maximum(), 0);
     QCOMPARE(page->Duration(), 0u);
     Ctl<QLineEdit>(page, IDC_CUT_FOLDER)->setText(dir.path());
     Click(page, IDC_CUT_RUN);
@@ -587,6 +589,12 @@ void TestBatchWindow::screenshots()
     Ctl<QSpinBox>(dlg.SplitByTimePage(), IDC_TIME_SPIN)->setValue(30);
     dlg.MergePage()->AddFiles({ a, b, c });
     Ctl<QLineEdit>(dlg.MergePage(), IDC_MERGE_FOLDER)->setText(dir.path());
+    // The pictures show measured lengths.
+    QTRY_VERIFY(!dlg.CutRangePage()->Measuring());
+    for (QWidget *p : { static_cast<QWidget *>(dlg.SplitBySizePage()), static_cast<QWidget *>(dlg.SplitByTimePage()) }) {
+        QTRY_VERIFY(Ctl<QTreeWidget>(p, IDC_FILE_LIST)
+                        ->findItems(QString::fromUtf8(CFileMeasurer::kPending), Qt::MatchExactly, 2).isEmpty());
+    }
     for (int i = 0; i < 4; ++i) {
         dlg.Tabs()->setCurrentIndex(i);
         QTest::qWait(50);
