@@ -10,8 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     const std::vector<int> values = CCutPointList::ParseFileBytes(bytes);
-    if (values.size() > size / 4 + 1)
-        std::abort(); // every value needs a line of at least four bytes
+    if (values.size() > size / 3 + 1)
+        std::abort(); // every value needs a line of at least three bytes ("帧" and its line end)
 
     CCutPointList list;
     const int refused = list.InsertValues(values, 7);
