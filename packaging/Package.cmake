@@ -5,10 +5,20 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvel)
 set(CPACK_PACKAGE_VENDOR "Belmora Software")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MP3 cutters Quorvel and Tamsor (no re-encoding)")
-set(CPACK_PACKAGE_DESCRIPTION "Quorvel opens one MP3 file, draws its waveform and saves the pieces \
-between cut points; Tamsor cuts a range, splits by size or time and merges files. Both copy frames \
-unchanged. The interface is in Simplified Chinese.")
+set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUORVEL_DEBIAN_REVISION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut, split and join MP3 files without re-encoding")
+# Lines of at most 80 columns; CPack indents them for the control file.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "cut, split and join MP3 files without re-encoding
+Quorvel opens one MP3 file, draws its waveform and saves the pieces
+between cut points, placed by hand or taken from CUE sheets, label
+files or silence detection. Tamsor cuts a time range out of files,
+splits them by size or length and merges them.
+.
+Both programs copy the source's frames unchanged; exact pieces carry
+a header of their own so that gapless players play exactly the
+source's samples, and joins give the source back.
+.
+The interface is in Simplified Chinese.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

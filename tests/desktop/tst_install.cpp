@@ -105,14 +105,17 @@ private Q_SLOTS:
             const char *exec;
             bool mp3;
         };
-        const Expected expected[] = { { kApps[0], "quorvel %f", true }, { kApps[1], "tamsor %F", false } };
+        const Expected expected[] = { { kApps[0], "quorvel %f", true }, { kApps[1], "tamsor %F", true } };
         for (const Expected &e : expected) {
             const QString file = entries + QLatin1Char('/') + QLatin1String(e.app) + QStringLiteral(".desktop");
             QVERIFY2(QFile::exists(file), qPrintable(file));
             const QMap<QString, QString> entry = ReadEntry(file);
             QCOMPARE(entry.value(QStringLiteral("Exec")), QString::fromLatin1(e.exec));
             QCOMPARE(entry.value(QStringLiteral("Icon")), QString::fromLatin1(e.app));
-            QCOMPARE(entry.value(QStringLiteral("MimeType")) == QStringLiteral("audio/mpeg;"), e.mp3);
+            QCOMPARE(entry.value(QStringLiteral("MimeType")).startsWith(QStringLiteral("audio/mpeg;")), e.mp3);
+            // The window is tied to its launcher: WM_CLASS is the application name.
+            QCOMPARE(entry.value(QStringLiteral("StartupWMClass")),
+                     QString::fromLatin1(e.app).section(QLatin1Char('.'), -1));
         }
         if (ToolMissing(QStringLiteral("desktop-file-validate"))) {
             if (qEnvironmentVariable("CI") == QStringLiteral("true"))
@@ -144,9 +147,69 @@ private Q_SLOTS:
             int code = 0;
             const QString output = Run(Tool(QStringLiteral("appstreamcli")),
                                        { QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                         QStringLiteral("--pedantic"),
                                          folder + QLatin1Char('/') + file }, &code);
             QVERIFY2(code == 0, qPrintable(file + ": " + output));
+            // Pedantic hints (P:) are allowed; warnings and errors are not.
+            for (const QString &line : output.split(QLatin1Char('\n')))
+                QVERIFY2(!line.startsWith(QStringLiteral("W:")) && !line.startsWith(QStringLiteral("E:")),
+                         qPrintable(file + ": " + output));
         }
+    }
+
+    // What the package adds besides programs: licence, changelogs, manual pages and the MIME type
+    // of cut point lists that Quorvel's launcher declares.
+    void documentsAndMimeType()
+    {
+        for (const char *file : { "share/doc/quorvel/copyright", "share/doc/quorvel/changelog.gz",
+                                  "share/doc/quorvel/changelog.Debian.gz",
+                                  "share/man/man1/quorvel.1.gz", "share/man/man1/tamsor.1.gz" })
+            QVERIFY2(QFileInfo(At(QString::fromLatin1(file))).size() > 0, file);
+        QFile mime(At(QStringLiteral("share/mime/packages/org.belmora.Quorvel.xml")));
+        QVERIFY(mime.open(QIODevice::ReadOnly));
+        const QByteArray xml = mime.readAll();
+        QVERIFY(xml.contains("application/x-quorvel-cutpoints"));
+        QVERIFY(xml.contains("*.ptl"));
+        const QMap<QString, QString> entry =
+            ReadEntry(At(QStringLiteral("share/applications/org.belmora.Quorvel.desktop")));
+        QVERIFY(entry.value(QStringLiteral("MimeType")).contains(QStringLiteral("application/x-quorvel-cutpoints;")));
+    }
+
+    // --help and --version print and end without a display; an unknown option is a usage error.
+    void informationOptionsWithoutDisplay_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("printed");
+        for (const char *program : { "quorvel", "tamsor" }) {
+            const QString name = QString::fromLatin1(program);
+            const QString title = name.left(1).toUpper() + name.mid(1);
+            QTest::addRow("%s help", program) << name << "--help" << 0 << QStringLiteral("用法: ") + name;
+            QTest::addRow("%s -h", program) << name << "-h" << 0 << QStringLiteral("--version");
+            QTest::addRow("%s version", program) << name << "--version" << 0 << title + QStringLiteral(" 2.");
+            QTest::addRow("%s unknown", program) << name << "--bogus" << 2 << QStringLiteral("--bogus");
+        }
+    }
+
+    void informationOptionsWithoutDisplay()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, option);
+        QFETCH(int, status);
+        QFETCH(QString, printed);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+            env.remove(QString::fromLatin1(name));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(At(QStringLiteral("bin/") + program), { option });
+        QVERIFY2(process.waitForFinished(60000), qPrintable(program + QLatin1Char(' ') + option));
+        const QString output = QString::fromUtf8(process.readAll());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == status, qPrintable(output));
+        QVERIFY2(output.contains(printed), qPrintable(output));
     }
 
     void icons()
