@@ -1,6 +1,7 @@
 #include "CWavExportThread.h"
 
 #include "CFrameStream.h"
+#include "COutputFile.h"
 #include "CWavHeader.h"
 #include "FileAccess.h"
 #include "Id3v2Size.h"
@@ -33,20 +34,18 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-// Creates or empties `path` for writing without waiting: a named pipe with no reader is refused
-// (ENXIO) instead of blocking. nullptr with errno set on failure.
-std::FILE *OpenForWrite(const std::string &path)
+// A stdio stream over a copy of the output's descriptor, so that closing the stream reports
+// what the last flush met and the output itself is closed when it is committed. nullptr with
+// errno set on failure.
+std::FILE *StreamOver(int fd)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
         return nullptr;
-    const int flags = fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE *stream = fdopen(fd, "wb");
+    std::FILE *stream = fdopen(copy, "wb");
     if (!stream) {
         const int error = errno;
-        ::close(fd);
+        ::close(copy);
         errno = error;
     }
     return stream;
@@ -116,8 +115,13 @@ bool CWavExportThread::Convert()
     if (fseeko(in.get(), static_cast<off_t>(audioStart), SEEK_SET) != 0)
         return Fail(ReadFailure(errno));
 
-    // The destination is created only now, so a refused conversion leaves it untouched.
-    FilePtr out(OpenForWrite(m_destination));
+    // The destination is started only now, beside its final name, which it takes once the
+    // conversion is complete: a refused or failed conversion leaves a file of that name as it was.
+    COutputFile file;
+    if (!file.Open(m_destination))
+        return Fail(QStringLiteral("无法创建 WAV 文件（%1）：\n%2")
+                        .arg(Native(file.ErrorText()), Native(m_destination)));
+    FilePtr out(StreamOver(file.Fd()));
     if (!out)
         return Fail(QStringLiteral("无法创建 WAV 文件（%1）：\n%2")
                         .arg(Native(FileAccess::ErrorText(errno)), Native(m_destination)));
@@ -136,6 +140,11 @@ bool CWavExportThread::Convert()
         written = !stream.OutputFailed();
         if (stream.InputFailed())
             failure = ReadFailure(EIO);
+        // A source cut short while it was read ends the decoding early, like its real end.
+        struct stat now {};
+        if (written && failure.isEmpty() && fstat(fileno(in.get()), &now) == 0
+            && static_cast<int64_t>(now.st_size) < size)
+            failure = QStringLiteral("读取源文件时出错（源文件比预期的短）：\n%1").arg(Native(m_source));
     }
     if (!written)
         writeError = errno;
@@ -152,14 +161,16 @@ bool CWavExportThread::Convert()
         written = false;
         writeError = errno;
     }
+    if (written && failure.isEmpty() && !file.Commit())
+        failure = QStringLiteral("写入 WAV 文件失败（%1）：\n%2")
+                          .arg(Native(file.ErrorText()), Native(m_destination));
     if (!written && failure.isEmpty())
         failure = QStringLiteral("写入 WAV 文件失败（%1）：\n%2")
                           .arg(Native(FileAccess::ErrorText(writeError ? writeError : EIO)),
                                Native(m_destination));
     if (!failure.isEmpty()) {
-        // The half-written file is of no use; a device or other special file is left alone.
-        if (fs::is_regular_file(fs::path(m_destination), ec))
-            fs::remove(fs::path(m_destination), ec);
+        // The half-written file is of no use: it never gets the destination's name.
+        file.Discard();
         return Fail(failure);
     }
     return true;

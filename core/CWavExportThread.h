@@ -34,7 +34,8 @@ signals:
     // Percentage of the source's audio bytes decoded so far, 0..99, sent when it changes.
     void Progress(int percent);
     // The last report. ok false: nothing usable was written (no half-written destination is
-    // left behind) and `error` says why, in words for the user.
+    // left behind, a file that had its name stays as it was; a source that grew shorter while
+    // it was read counts as a failure) and `error` says why, in words for the user.
     void Finished(bool ok, const QString &error);
 
 protected:

@@ -75,6 +75,8 @@ std::string ErrorText(int error)
         return "命名管道没有读取方";
     case kNotRegularFile:
         return "不是普通文件（例如命名管道或设备）";
+    case kDeviceFile:
+        return "这是一个设备，不是普通文件";
     default:
         return std::strerror(error);
     }

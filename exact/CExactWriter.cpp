@@ -3,6 +3,7 @@
 #include "CExactPlan.h"
 #include "CLameHeader.h"
 #include "CExactSource.h"
+#include "COutputFile.h"
 #include "Crc16.h"
 #include "FileAccess.h"
 
@@ -205,6 +206,14 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
         result.error = "输出文件 " + path + " 与输入文件相同。";
         return false;
     }
+    // A file without audio of its inputs (nothing at all, or only frames made here such as a
+    // silent carrier) is of no use to anyone: nothing is written.
+    const bool copiesAudio = std::any_of(plan.Items().begin(), plan.Items().end(),
+                                         [](const CExactPlan::Item &item) { return item.input >= 0; });
+    if (!copiesAudio) {
+        result.error = "没有可写入的音频帧，未创建 " + path + "。";
+        return false;
+    }
 
     // The header frame, built now with a zero music CRC and written again at the end.
     const CExactPlan::Header &h = plan.HeaderValues();
@@ -231,14 +240,14 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
         result.bytes = plan.AudioBytes();
     }
 
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        result.error = "无法创建 " + path + "：" + FileAccess::ErrorText(errno);
+    // The output is written beside its final name and takes it only when complete: a write
+    // that fails or is cancelled leaves no piece and keeps what had that name.
+    COutputFile file;
+    if (!file.Open(path)) {
+        result.error = "无法创建 " + path + "：" + file.ErrorText();
         return false;
     }
-    // Only a regular file is removed after a failure (never a device such as /dev/null).
-    struct stat outStat {};
-    const bool regular = ::fstat(fd, &outStat) == 0 && S_ISREG(outStat.st_mode);
+    const int fd = file.Fd();
     const int64_t total = static_cast<int64_t>(headerFrame.size()) + plan.AudioBytes()
         + static_cast<int64_t>(options.trailer.size());
     Output out(fd, path, options, total);
@@ -294,13 +303,12 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
             ok = false;
         }
     }
-    if (::close(fd) != 0 && ok) {
-        out.Fail("写入 " + path + " 失败：" + FileAccess::ErrorText(errno));
+    if (ok && !file.Commit()) {
+        out.Fail("写入 " + path + " 失败：" + file.ErrorText());
         ok = false;
     }
     if (!ok) {
-        if (regular)
-            ::unlink(path.c_str());
+        file.Discard();
         result.error = out.Error();
         return false;
     }

@@ -86,7 +86,7 @@ int CBlockSaver::Run(void * /*argument*/)
             }
         }
     }
-    m_ok = copier.Close();
+    m_ok = copier.Close(m_keepIncomplete);
     m_error = copier.Error();
     if (!m_ok && !m_keepIncomplete && copier.RemoveOutput())
         m_error += QStringLiteral("（不完整的文件已删除）");

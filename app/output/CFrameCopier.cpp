@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -29,32 +27,21 @@ QString SystemError(int error)
 
 CFrameCopier::CFrameCopier(CMp3File *file) : m_file(file) {}
 
-CFrameCopier::~CFrameCopier()
-{
-    if (m_out >= 0)
-        ::close(m_out);
-}
+CFrameCopier::~CFrameCopier() = default;
 
 bool CFrameCopier::Create(const QString &path)
 {
     if (m_out >= 0)
         Close();
+    m_output.Discard();
     m_error.clear();
     m_pendingStart = m_pendingEnd = 0;
-    m_path.clear();
-    // Without waiting: a named pipe with no reader is refused (ENXIO) instead of blocking.
-    m_out = ::open(QFile::encodeName(path).constData(),
-                   O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (m_out >= 0) {
-        const int flags = fcntl(m_out, F_GETFL);
-        if (flags >= 0)
-            fcntl(m_out, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    if (m_out < 0) {
-        Fail(QStringLiteral("无法创建文件：%1").arg(SystemError(errno)));
+    m_sourceBytes = 0;
+    if (!m_output.Open(QFile::encodeName(path).toStdString())) {
+        Fail(QStringLiteral("无法创建文件：%1").arg(QString::fromStdString(m_output.ErrorText())));
         return false;
     }
-    m_path = path; // only a file this copier opened is ever removed
+    m_out = m_output.Fd();
     return true;
 }
 
@@ -115,6 +102,7 @@ void CFrameCopier::AppendRange(int fd, int64_t offset, int64_t size)
         m_pendingStart = m_pendingEnd = offset;
     }
     m_pendingEnd += size;
+    m_sourceBytes += size;
 }
 
 void CFrameCopier::AppendBytes(const uint8_t *data, int size)
@@ -124,35 +112,28 @@ void CFrameCopier::AppendBytes(const uint8_t *data, int size)
         WriteAll(data, size);
 }
 
-bool CFrameCopier::Close()
+bool CFrameCopier::Close(bool keepIncomplete)
 {
-    if (m_out >= 0) {
-        Flush();
-        if (::close(m_out) != 0 && !Failed())
-            Fail(QStringLiteral("写入文件出错：%1").arg(SystemError(errno)));
-        m_out = -1;
+    if (m_out < 0)
+        return !Failed();
+    Flush();
+    m_out = -1;
+    if (m_sourceBytes == 0) {
+        Fail(QStringLiteral("没有可写入的音频帧，未创建文件"));
+        m_output.Discard();
+        return false;
     }
+    if ((!Failed() || keepIncomplete) && !m_output.Commit())
+        Fail(QStringLiteral("写入文件出错：%1").arg(QString::fromStdString(m_output.ErrorText())));
     return !Failed();
 }
 
 bool CFrameCopier::RemoveOutput()
 {
-    if (m_out >= 0) {
-        ::close(m_out);
-        m_out = -1;
-    }
+    m_out = -1;
     m_pendingStart = m_pendingEnd = 0;
     m_pendingFd = -1;
-    if (m_path.isEmpty())
-        return false;
-    const QString path = m_path;
-    m_path.clear();
-    // A device or other special file given as the output is never removed.
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    return ::unlink(name.constData()) == 0;
+    return m_output.Discard();
 }
 
 void CFrameCopier::Flush()

@@ -219,7 +219,7 @@ bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, i
 
     const QByteArray after = TagBytes(k);
     copier.AppendBytes(reinterpret_cast<const uint8_t *>(after.constData()), int(after.size()));
-    const bool ok = copier.Close();
+    const bool ok = copier.Close(m_keepIncomplete);
     reason = copier.Error();
     if (!ok && !m_keepIncomplete && copier.RemoveOutput())
         reason += QStringLiteral("（不完整的文件已删除）");

@@ -90,8 +90,7 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
         const int64_t n = source.Read(block, sizeof block);
         if (n < 0) {
             const int error = errno;
-            out.Close();
-            sink.PartialOutput(outPath);
+            out.Close(); // the unfinished output is removed
             Fail(sink, BatchTexts::ReadError, BatchFailure::Read, request.sourcePath, error);
             return false;
         }
@@ -103,7 +102,6 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
             if (!out.Write(block, size_t(n))) {
                 const int error = errno;
                 out.Close();
-                sink.PartialOutput(outPath);
                 Fail(sink, BatchTexts::WriteError, BatchFailure::Write, outPath, error);
                 return false;
             }
@@ -114,13 +112,15 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
             sink.FileProgress(written, total);
             if (sink.StopRequested()) {
                 out.Close();
-                sink.PartialOutput(outPath);
                 return false;
             }
         }
     } while (written < limit);
 
-    out.Close();
+    if (!out.Commit()) {
+        Fail(sink, BatchTexts::WriteError, BatchFailure::Write, outPath, out.Error());
+        return false;
+    }
     source.Close();
     sink.FileWritten(outPath);
     sink.SetPosition(1);

@@ -1,10 +1,12 @@
 #include "CFileHandle.h"
 
+#include "COutputFile.h"
 #include "FileAccess.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
+
+CFileHandle::CFileHandle() = default;
 
 CFileHandle::~CFileHandle()
 {
@@ -29,26 +31,42 @@ bool CFileHandle::Create(const std::string &path)
     m_error = ENOENT;
     if (path.empty())
         return false;
-    do {
-        // Without waiting: a named pipe with no reader is refused (ENXIO) instead of blocking.
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    } while (m_fd < 0 && errno == EINTR);
-    m_error = m_fd >= 0 ? 0 : errno;
-    if (m_fd >= 0) {
-        const int flags = ::fcntl(m_fd, F_GETFL);
-        if (flags >= 0)
-            ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK);
+    m_output = std::make_unique<COutputFile>();
+    if (!m_output->Open(path)) {
+        m_error = m_output->Error();
+        return false;
     }
-    return m_fd >= 0;
+    m_fd = m_output->Fd();
+    m_error = 0;
+    return true;
+}
+
+bool CFileHandle::Commit()
+{
+    if (!m_output || m_fd < 0) {
+        m_error = EBADF;
+        return false;
+    }
+    m_fd = -1; // the output file closes it
+    const bool ok = m_output->Commit();
+    m_error = m_output->Error();
+    return ok;
 }
 
 std::string CFileHandle::ErrorText() const
 {
+    if (m_output && m_output->Error() == m_error)
+        return m_output->ErrorText();
     return FileAccess::ErrorText(m_error);
 }
 
 void CFileHandle::Close()
 {
+    if (m_output) {
+        m_output->Discard(); // closes the descriptor too
+        m_output.reset();
+        m_fd = -1;
+    }
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;

@@ -89,8 +89,7 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
             if (got < 0) {
                 // Read and write errors end the whole batch: the messages say the operation stopped.
                 const int error = errno;
-                out.Close();
-                sink.PartialOutput(partPath);
+                out.Close(); // the unfinished part is removed
                 m_stopsBatch = true;
                 FailOwnerless(sink, BatchTexts::ReadError, BatchIcon::Error, BatchFailure::Read, sourcePath, error);
                 return false;
@@ -101,8 +100,7 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
             }
             if (!out.Write(buffer.data(), size_t(got))) {
                 const int error = errno;
-                out.Close();
-                sink.PartialOutput(partPath);
+                out.Close(); // the unfinished part is removed
                 m_stopsBatch = true;
                 FailOwnerless(sink, BatchTexts::WriteError, BatchIcon::Error, BatchFailure::Write, partPath, error);
                 return false;
@@ -111,13 +109,16 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
             done += uint64_t(got);
             sink.FileProgress(done, uint64_t(st.st_size));
             if (sink.StopRequested()) {
-                out.Close();
-                sink.PartialOutput(partPath);
+                out.Close(); // the unfinished part is removed
                 m_stopsBatch = true;
                 return false;
             }
         }
-        out.Close();
+        if (!out.Commit()) {
+            m_stopsBatch = true;
+            FailOwnerless(sink, BatchTexts::WriteError, BatchIcon::Error, BatchFailure::Write, partPath, out.Error());
+            return false;
+        }
         sink.FileWritten(partPath);
         if (atEnd)
             return true;

@@ -41,10 +41,9 @@ bool CMerger::Run(const std::vector<std::string> &paths, const std::string &outp
         Fail(sink, BatchTexts::MergeTargetError, BatchFailure::TargetCreate, outPath, out.Error());
         return false;
     }
-    // Every failure after this point leaves an unfinished output, which the sink is told of.
+    // Every failure after this point abandons the unfinished output, which is removed.
     const auto abandon = [&](const char *text, BatchFailure failure, const std::string &path, int error) {
         out.Close();
-        sink.PartialOutput(outPath);
         if (text)
             Fail(sink, text, failure, path, error);
         return false;
@@ -72,7 +71,8 @@ bool CMerger::Run(const std::vector<std::string> &paths, const std::string &outp
                 return abandon(nullptr, BatchFailure::None, {}, 0);
         }
     }
-    out.Close();
+    if (!out.Commit())
+        return abandon(BatchTexts::WriteError, BatchFailure::Write, outPath, out.Error());
     sink.FileWritten(outPath);
     sink.Report({ BatchTexts::MergeDone, BatchTexts::CaptionDone, BatchIcon::Information, false });
     return true;

@@ -26,6 +26,13 @@ int CmdIndexMemory(const BenchArgs &args);
 // its own), with the whole command line.
 int CmdZoom(int argc, char **argv);
 
+// Split's checks of its source (CmdSplit.cpp), each printing the reason on stderr: the file
+// could be opened (before the scan), and the scan found audio frames (after it). A split writes
+// nothing when either fails.
+class CMp3File;
+bool SplitSourceOpened(const CMp3File &file, const std::string &path);
+bool SplitSourceHasFrames(const CMp3File &file, const std::string &path);
+
 // The exact-piece variants of split and merge (CmdExact.cpp), taken when the arguments hold
 // --exact.
 bool HasExactFlag(const BenchArgs &args);

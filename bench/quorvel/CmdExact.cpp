@@ -41,8 +41,12 @@ int RunExactSplit(const BenchArgs &args)
     QElapsedTimer clock;
     clock.start();
     CMp3File file(args[0]);
+    if (!SplitSourceOpened(file, args[0]))
+        return 1;
     file.Scan();
     const double indexSeconds = clock.nsecsElapsed() / 1e9;
+    if (!SplitSourceHasFrames(file, args[0]))
+        return 1;
     // Pieces [0, p0 + 1), [p0 + 1, p1 + 1), ..., [pLast + 1, N): the plain split's segments.
     std::vector<int> bounds{0};
     for (int p : points)

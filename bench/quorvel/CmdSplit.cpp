@@ -1,7 +1,8 @@
 // split FILE OUTDIR [--id3 MODE] P1 P2 ...: writes the pieces between the cut points P1 P2 ...
 // with the wizard's segment writer (numbered names from 0, base name = the file's name, tag mode
 // MODE, default 2), its reports handled on this thread as the wizard's progress page does.
-// A source that cannot be opened is reported and nothing is written (exit status 1).
+// A source that cannot be opened or holds no audio frame is reported and nothing is written
+// (exit status 1).
 
 #include "BenchCommands.h"
 
@@ -28,6 +29,25 @@ struct Receiver final : QObject {
 
 } // namespace
 
+bool SplitSourceOpened(const CMp3File &file, const std::string &path)
+{
+    if (file.Fd() >= 0)
+        return true;
+    // Nothing is written for a source that cannot be read (missing, a folder, unreadable).
+    std::fprintf(stderr, "无法打开源文件 %s：%s\n", path.c_str(),
+                 FileAccess::ErrorText(file.OpenError()).c_str());
+    return false;
+}
+
+bool SplitSourceHasFrames(const CMp3File &file, const std::string &path)
+{
+    if (file.Count() > 0)
+        return true;
+    // Pieces without audio would be files that no player accepts.
+    std::fprintf(stderr, "源文件 %s 中没有找到 MPEG 音频帧，未写入任何文件\n", path.c_str());
+    return false;
+}
+
 int CmdSplit(const BenchArgs &args)
 {
     if (HasExactFlag(args))
@@ -49,14 +69,12 @@ int CmdSplit(const BenchArgs &args)
     QElapsedTimer clock;
     clock.start();
     CMp3File file(args[0]);
-    if (file.Fd() < 0) {
-        // Nothing is written for a source that cannot be read (missing, a folder, unreadable).
-        std::fprintf(stderr, "无法打开源文件 %s：%s\n", args[0].c_str(),
-                     FileAccess::ErrorText(file.OpenError()).c_str());
+    if (!SplitSourceOpened(file, args[0]))
         return 1;
-    }
     file.Scan();
     const double indexSeconds = clock.nsecsElapsed() / 1e9;
+    if (!SplitSourceHasFrames(file, args[0]))
+        return 1;
     // The segment list of the cut points: [0, p0], [p0 + 1, p1], ..., [pLast + 1, N - 1].
     std::vector<std::pair<int, int>> ranges;
     int start = 0;

@@ -13,8 +13,8 @@ const BenchCommand kCommands[] = {
     {"index", "FILE", CmdIndex},
     {"levels", "FILE", CmdLevels},
     {"wav", "FILE OUT", CmdWav},
-    {"split", "FILE OUTDIR [--id3 MODE] P1 P2 ...", CmdSplit},
-    {"merge", "OUT IN...", CmdMerge},
+    {"split", "FILE OUTDIR [--id3 MODE] [--exact] P1 P2 ...", CmdSplit},
+    {"merge", "OUT [--exact] IN...", CmdMerge},
     {"cue-import", "FILE.mp3 SHEET.cue", CmdCueImport},
     {"silence", "FILE [--threshold DB] [--min SECONDS]", CmdSilence},
     {"index-memory", "FILE", CmdIndexMemory},
@@ -26,6 +26,13 @@ int Usage()
     for (const BenchCommand &c : kCommands)
         std::fprintf(stderr, "  %s %s\n", c.name, c.usage);
     std::fprintf(stderr, "  zoom FILE\n");
+    std::fprintf(stderr,
+                 "split: P1 P2 ... are frame numbers, each the last frame of a piece;\n"
+                 "  --id3 MODE: 0 the piece's own tag image, 1 the source's ID3v1 tag, 2 no tag\n"
+                 "  (default); with --exact, 0 and 1 append the source's ID3v1 tag.\n"
+                 "split, merge: --exact writes exact pieces and clean joins (a header frame of\n"
+                 "  their own, sample-exact) and adds an exact=N line.\n"
+                 "silence: --threshold DB (default -45), --min SECONDS (default 1).\n");
     return 2;
 }
 

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Checks the refusals of quorvel-bench's output commands on small copies of a test fixture:
 #   merge A A, merge A A B (the output is an input): error, exit status 1, A untouched;
-#   split on a missing file, a folder or a named pipe: error naming the file, exit status 1,
-#   nothing written.
+#   split (plain and --exact) on a missing file, a folder or a named pipe: error naming the file,
+#   exit status 1, nothing written;
+#   split, merge (plain and --exact) and wav of a file without frames: exit status 1, nothing
+#   written;
+#   merge, split --exact and wav into a name taken by a named pipe: they return, exit status 1;
+#   outputs named by a symbolic link: the link is replaced, its target untouched.
 #   bash bench/quorvel/refusals.sh QUORVEL_BENCH FIXTURE.mp3
 set -uo pipefail
 BENCH=$1
@@ -36,12 +40,51 @@ expect_refusal "merge into a hard link of an input" "$BENCH" merge "$T/a-link.mp
 
 mkdir "$T/out" "$T/folder.mp3"
 mkfifo "$T/pipe.mp3"
-for source in "$T/missing.mp3" "$T/folder.mp3" "$T/pipe.mp3"; do
-  expect_refusal "split $(basename "$source")" "$BENCH" split "$source" "$T/out" 10
-  grep -qF "$source" "$T/stderr" || fail "split $(basename "$source"): the message does not name the file"
-  [ -z "$(ls -A "$T/out")" ] || fail "split $(basename "$source") wrote: $(ls "$T/out")"
+for exact in "" --exact; do
+  for source in "$T/missing.mp3" "$T/folder.mp3" "$T/pipe.mp3"; do
+    what="split $exact $(basename "$source")"
+    expect_refusal "$what" "$BENCH" split "$source" "$T/out" $exact 10
+    grep -qF "$source" "$T/stderr" || fail "$what: the message does not name the file"
+    [ -z "$(ls -A "$T/out")" ] || fail "$what wrote: $(ls -A "$T/out")"
+  done
+  grep -qF "命名管道" "$T/stderr" || fail "split $exact of a pipe: the message does not say why"
 done
-grep -qF "命名管道" "$T/stderr" || fail "split of a pipe: the message does not say why"
+
+# A file without frames: nothing is written by any command, and the message says why.
+head -c 5000 /dev/zero | tr '\0' 'x' >"$T/text.mp3"
+for exact in "" --exact; do
+  expect_refusal "split $exact of a file without frames" "$BENCH" split "$T/text.mp3" "$T/out" $exact 10
+  grep -qF "没有" "$T/stderr" || fail "split $exact of a file without frames: the message does not say why"
+  expect_refusal "merge $exact of a file without frames" "$BENCH" merge "$T/out/m.mp3" $exact "$T/text.mp3"
+  [ -z "$(ls -A "$T/out")" ] || fail "split/merge $exact of a file without frames wrote: $(ls -A "$T/out")"
+done
+expect_refusal "wav of a file without frames" "$BENCH" wav "$T/text.mp3" "$T/out/t.wav"
+[ -z "$(ls -A "$T/out")" ] || fail "wav of a file without frames wrote: $(ls -A "$T/out")"
+
+# Output names taken by a named pipe: every writer returns with the reason.
+mkfifo "$T/out/pipe.mp3" "$T/out/a_0.mp3"
+expect_refusal "merge into a pipe" "$BENCH" merge "$T/out/pipe.mp3" "$T/a.mp3"
+expect_refusal "merge --exact into a pipe" "$BENCH" merge "$T/out/pipe.mp3" --exact "$T/a.mp3"
+expect_refusal "wav into a pipe" "$BENCH" wav "$T/a.mp3" "$T/out/pipe.mp3"
+expect_refusal "split --exact into a pipe" "$BENCH" split "$T/a.mp3" "$T/out" --exact 10
+grep -qF "命名管道" "$T/stderr" || fail "split --exact into a pipe: the message does not say why"
+rm -f "$T/out/pipe.mp3" "$T/out/a_0.mp3" "$T/out/a_1.mp3"
+
+# Outputs named by a symbolic link replace the link, never what it points at.
+echo victim >"$T/victim.txt"
+ln -s "$T/victim.txt" "$T/out/m.mp3"
+ln -s "$T/victim.txt" "$T/out/w.wav"
+ln -s "$T/victim.txt" "$T/out/a_0.mp3"
+"$BENCH" merge "$T/out/m.mp3" "$T/a.mp3" >/dev/null || fail "merge into a link"
+"$BENCH" wav "$T/a.mp3" "$T/out/w.wav" >/dev/null || fail "wav into a link"
+"$BENCH" split "$T/a.mp3" "$T/out" --exact 10 >/dev/null 2>&1 || fail "split --exact into a link"
+[ "$(cat "$T/victim.txt")" = victim ] || fail "a write went through a link"
+for f in m.mp3 w.wav a_0.mp3; do
+  [ -L "$T/out/$f" ] && fail "$f is still a link"
+  [ -s "$T/out/$f" ] || fail "$f was not written"
+done
+[ -z "$(ls -A "$T/out" | grep '^\.')" ] || fail "hidden files left: $(ls -A "$T/out")"
+rm -rf "$T/out"/* "$T/out"/.[!.]* 2>/dev/null
 
 # The normal cases still work.
 "$BENCH" merge "$T/m.mp3" "$T/a.mp3" "$T/b.mp3" >/dev/null || fail "merge a b"

@@ -26,6 +26,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -233,14 +235,22 @@ void TestBatchFinishing::failureMessages()
 
 void TestBatchFinishing::writeErrorStopsTheBatch()
 {
-    // A full disk (the first output leads to /dev/full): the message says the operation stopped,
-    // and it does: no later file, no done message, no partial output.
+    // A write that fails (no file may grow beyond 8 KiB, as on a full disk): the message says the
+    // operation stopped, and it does: no later file, no done message, no partial output.
     QTemporaryDir dir;
     const QString a = PutFixture(dir, qPrintable(kCbr));
     const QString b = PutFixture(dir, qPrintable(kMpeg2));
     QDir().mkpath(dir.filePath(QStringLiteral("out")));
-    for (const QString &name : { "1__" + kCbr, "Cut_" + kCbr, QStringLiteral("merge.mp3") })
-        QVERIFY(QFile::link(QStringLiteral("/dev/full"), dir.filePath("out/" + name)));
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit {};
+    getrlimit(RLIMIT_FSIZE, &oldLimit);
+    const auto restore = qScopeGuard([&] {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+    });
+    rlimit limit = oldLimit;
+    limit.rlim_cur = 8192;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &limit), 0);
     ModalCatcher catcher;
     catcher.boxHandler = [](QMessageBox *box) {
         QAbstractButton *all = ButtonOf(box, BatchTexts::ReplaceAll);
@@ -248,7 +258,7 @@ void TestBatchFinishing::writeErrorStopsTheBatch()
             all->click();
         return all != nullptr;
     };
-    const QString full = Tr(BatchTexts::WriteError) + "\n文件: %1\n原因: 磁盘空间不足";
+    const QString full = Tr(BatchTexts::WriteError) + "\n文件: %1\n原因: 文件太大";
     const auto failures = [&catcher] {
         QStringList texts;
         for (const ModalCatcher::Box &box : catcher.boxes) {
@@ -265,7 +275,7 @@ void TestBatchFinishing::writeErrorStopsTheBatch()
     Click(w.Page(), IDC_SIZE_RUN);
     QCOMPARE(failures(), QStringList { full.arg(dir.filePath("out/1__" + kCbr)) });
     QVERIFY(!QFile::exists(dir.filePath("out/1__" + kMpeg2)));
-    QVERIFY(!QFileInfo(dir.filePath("out/1__" + kCbr)).isSymLink());
+    QVERIFY(!QFile::exists(dir.filePath("out/1__" + kCbr)));
 
     catcher.boxes.clear();
     w.dlg.Tabs()->setCurrentIndex(0);
@@ -281,7 +291,7 @@ void TestBatchFinishing::writeErrorStopsTheBatch()
     Ctl<QLineEdit>(w.Page(), IDC_MERGE_FOLDER)->setText(dir.filePath(QStringLiteral("out")));
     Click(w.Page(), IDC_MERGE_RUN);
     QCOMPARE(failures(), QStringList { full.arg(dir.filePath(QStringLiteral("out/merge.mp3"))) });
-    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::System), QStringList {});
+    QCOMPARE(QDir(dir.filePath(QStringLiteral("out"))).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList {});
 }
 
 void TestBatchFinishing::freeFormatRefused()

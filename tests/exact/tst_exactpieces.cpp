@@ -478,7 +478,8 @@ void TestExactPieces::fallbacks()
     QVERIFY(ReadAll(out)
             == std::vector<uint8_t>(layer1.begin() + 2 * 32, layer1.begin() + 10 * 32));
 
-    // No frames at all: an empty output and a note; a join of it is a plain one.
+    // No frames at all: nothing is written (the earlier piece stays), with a note; a join of
+    // it is a plain one.
     const std::string empty = m_dir.filePath("noframes.mp3").toStdString();
     f = std::fopen(empty.c_str(), "wb");
     QVERIFY(f);
@@ -486,9 +487,9 @@ void TestExactPieces::fallbacks()
     std::fclose(f);
     CMp3File none(empty);
     none.Scan();
-    QVERIFY(CExactPiece::Write(none, 0, 0, out, {}, &outcome));
-    QVERIFY(!outcome.exact && !outcome.note.empty());
-    QVERIFY(ReadAll(out).empty());
+    QVERIFY(!CExactPiece::Write(none, 0, 0, out, {}, &outcome));
+    QVERIFY(!outcome.exact && !outcome.note.empty() && !outcome.error.empty());
+    QCOMPARE(ReadAll(out).size(), size_t(8 * 32));
     const std::string a = Fixture("cbr_info_44k_stereo.mp3");
     QVERIFY(CExactJoin::Write({a, empty}, out, {}, &outcome));
     QVERIFY(!outcome.exact && outcome.note.find(empty) != std::string::npos);

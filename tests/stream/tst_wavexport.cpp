@@ -217,7 +217,7 @@ void CWavExportTest::refusesWhatWouldNotBeAWavFile_data()
     QTest::newRow("source is a named pipe") << "pipe.mp3" << "out.wav" << "命名管道";
     QTest::newRow("destination is a named pipe") << "song.mp3" << "pipe.mp3" << "无法创建 WAV 文件";
     QTest::newRow("destination folder missing") << "song.mp3" << "nowhere/out.wav" << "无法创建";
-    QTest::newRow("destination cannot be written") << "song.mp3" << "/dev/full" << "写入 WAV 文件失败（磁盘空间不足）";
+    QTest::newRow("destination is a device") << "song.mp3" << "/dev/full" << "无法创建 WAV 文件（这是一个设备，不是普通文件）";
 }
 
 void CWavExportTest::refusesWhatWouldNotBeAWavFile()
