@@ -1,5 +1,7 @@
 #include "CFrameStream.h"
 
+#include "CFrameSync.h"
+#include "CFreeFormatScan.h"
 #include "MpegTables.h"
 
 #include <algorithm>
@@ -17,83 +19,52 @@ int StreamVersion(int versionCode)
 
 } // namespace
 
-// Byte reader over the caller's stream. Every read that delivers nothing ends the scan, whether
-// the stream reports its end or failed, so the scan always stops.
+// Positioned reads over the caller's stream for the frame search. The search asks for the
+// bytes in file order (see CFrameSync), so a stream that cannot seek works as long as nothing
+// earlier is asked again; one that can seek is positioned where needed. A read that delivers
+// nothing ends the search like the end of the input, so the scan always stops.
 class CFrameStream::Reader final {
 public:
     explicit Reader(std::FILE *file) : m_file(file)
     {
         const off_t pos = ftello(file);
         m_pos = pos < 0 ? 0 : static_cast<int64_t>(pos);
+        m_start = m_pos;
     }
 
-    int Get()
-    {
-        const int c = getc_unlocked(m_file);
-        if (c == EOF) {
-            m_ended = true;
-            return -1;
-        }
-        ++m_pos;
-        return c;
-    }
-    void Unget(int c)
-    {
-        ungetc(c, m_file);
-        --m_pos;
-    }
-    // Reads up to `size` bytes; returns the bytes delivered.
-    size_t Read(uint8_t *buffer, size_t size)
-    {
-        const size_t got = std::fread(buffer, 1, size, m_file);
-        m_pos += static_cast<int64_t>(got);
-        if (got < size)
-            m_ended = true;
-        return got;
-    }
-    // Passes over `size` bytes, seeking where the stream allows it.
-    void Skip(int64_t size)
-    {
-        if (size <= 0)
-            return;
-        if (fseeko(m_file, static_cast<off_t>(size), SEEK_CUR) == 0) {
-            m_pos += size;
-            return;
-        }
-        uint8_t scratch[4096];
-        while (size > 0 && !m_ended) {
-            const size_t n = Read(scratch, static_cast<size_t>(std::min<int64_t>(size, sizeof scratch)));
-            size -= static_cast<int64_t>(n);
-        }
-    }
-    bool Ended() const { return m_ended; }
-    bool Failed() const { return std::ferror(m_file) != 0; }
-    int64_t Position() const { return m_pos; }
+    int64_t Start() const { return m_start; }
 
-    // The sync search: true when the next byte is byte 1 of a header (0xFF consumed). A byte read
-    // as byte 1 and rejected is not looked at again as a possible 0xFF.
-    bool FindSync()
+    int ReadAt(int64_t offset, uint8_t *buffer, int size)
     {
-        for (;;) {
-            const int c = Get();
-            if (c < 0)
-                return false;
-            if (c != 0xFF)
-                continue;
-            const int b = Get();
-            if (b < 0)
-                return false;
-            if ((b & 0xE2) == 0xE2 && b != 0xFF) {
-                Unget(b);
-                return true;
+        if (offset != m_pos) {
+            if (fseeko(m_file, static_cast<off_t>(offset), SEEK_SET) == 0) {
+                m_pos = offset;
+            } else {
+                // Not seekable: pass over the bytes up to `offset` (earlier ones are gone).
+                uint8_t scratch[4096];
+                while (m_pos < offset) {
+                    const size_t want
+                        = static_cast<size_t>(std::min<int64_t>(offset - m_pos, sizeof scratch));
+                    const size_t got = std::fread(scratch, 1, want, m_file);
+                    m_pos += static_cast<int64_t>(got);
+                    if (got < want)
+                        break;
+                }
+                if (m_pos != offset)
+                    return 0;
             }
         }
+        const size_t got = std::fread(buffer, 1, static_cast<size_t>(size), m_file);
+        m_pos += static_cast<int64_t>(got);
+        return static_cast<int>(got);
     }
+
+    bool Failed() const { return std::ferror(m_file) != 0; }
 
 private:
     std::FILE *m_file;
     int64_t m_pos = 0;
-    bool m_ended = false;
+    int64_t m_start = 0;
 };
 
 CFrameStream::CFrameStream(QObject *parent)
@@ -132,54 +103,36 @@ int CFrameStream::Scan(std::FILE *input, bool loadData, Visit &&visit)
         m_inputFailed = true;
         return 0;
     }
+    // The frames are those of the frame index (CFrameSync): chained headers of any layer, free
+    // format measured, other formats refused.
     Reader in(input);
+    CFrameSync sync([&in](int64_t offset, uint8_t *buffer,
+                          int size) { return in.ReadAt(offset, buffer, size); },
+                    in.Start());
     CStreamFrame frame; // reused: its buffer keeps its capacity from frame to frame
     int visited = 0;
-    bool found = in.FindSync();
-    while (found) {
-        // The header rules (tables, versions, layers, lengths) are the frame index's own.
-        const int64_t start = in.Position() - 1;
-        const int b1 = in.Get();
-        const int b2 = b1 < 0 ? -1 : in.Get();
-        if (b2 < 0)
-            break; // header cut off by the end
-        const int versionCode = (b1 >> 3) & 3;
-        const int layer = (b1 >> 1) & 3;
-        const int bitrate = MpegTables::Bitrate(versionCode, layer, (b2 >> 4) & 15);
-        const int sampleRate = MpegTables::SampleRate(versionCode, (b2 >> 2) & 3);
-        if (bitrate <= 0 || sampleRate <= 0) {
-            // Reserved version, free format, bitrate index 15 or sample-rate index 3: not a
-            // frame; the search goes on behind byte 2.
-            found = in.FindSync();
-            continue;
-        }
-        const int b3 = in.Get();
-        if (b3 < 0)
-            break;
-        const uint8_t header[4] = {0xFF, static_cast<uint8_t>(b1), static_cast<uint8_t>(b2),
-                                   static_cast<uint8_t>(b3)};
-
-        frame.m_bitrate = bitrate;
-        frame.m_sampleRate = sampleRate;
-        frame.m_padding = (b2 >> 1) & 1;
-        frame.m_channels = ((b3 >> 6) & 3) == 3 ? 1 : 2;
+    CFrameSync::Frame found;
+    for (int64_t from = in.Start(); sync.Find(from, found); from = found.offset + found.length) {
+        const uint32_t h = found.header;
+        const int versionCode = (h >> 19) & 3;
+        frame.m_layer = (h >> 17) & 3;
+        frame.m_sampleRate = MpegTables::SampleRate(versionCode, (h >> 10) & 3);
+        frame.m_padding = (h >> 9) & 1;
+        frame.m_channels = ((h >> 6) & 3) == 3 ? 1 : 2;
         frame.m_version = StreamVersion(versionCode);
-        frame.m_layer = layer;
-        frame.m_length = MpegTables::FrameLength(versionCode, layer, bitrate, sampleRate,
-                                                 frame.m_padding);
-        frame.m_offset = start;
-        if (frame.m_length < 4) { // never for a header the tables accept
-            found = in.FindSync();
-            continue;
-        }
+        frame.m_length = found.length;
+        frame.m_offset = found.offset;
+        frame.m_bitrate = CFreeFormatScan::IsFreeFormat(h)
+            ? MpegTables::FreeFormatBitrate(versionCode, frame.m_layer, frame.m_sampleRate,
+                                            found.length - CFreeFormatScan::PaddingBytes(h))
+            : MpegTables::Bitrate(versionCode, frame.m_layer, (h >> 12) & 15);
         if (loadData) {
-            frame.m_data.resize(static_cast<size_t>(frame.m_length));
-            std::copy(header, header + 4, frame.m_data.begin());
-            const size_t got = in.Read(frame.m_data.data() + 4, frame.m_data.size() - 4);
-            frame.m_data.resize(4 + got); // a frame cut short keeps the bytes present
+            frame.m_data.resize(static_cast<size_t>(found.length));
+            // A frame cut short keeps the bytes present.
+            frame.m_data.resize(static_cast<size_t>(
+                std::max(sync.Read(found.offset, frame.m_data.data(), found.length), 0)));
         } else {
             frame.m_data.clear();
-            in.Skip(frame.m_length - 4);
         }
         if (m_firstBitrate < 0) {
             m_firstBitrate = frame.m_bitrate;
@@ -189,7 +142,6 @@ int CFrameStream::Scan(std::FILE *input, bool loadData, Visit &&visit)
         ++visited;
         if (!visit(frame))
             break;
-        found = !in.Ended() && in.FindSync();
     }
     if (in.Failed())
         m_inputFailed = true;

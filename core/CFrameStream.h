@@ -24,9 +24,10 @@ public:
     ~CFrameStream() override;
 
     // Scans from the input's current position (the caller positions it, e.g. behind leading ID3v2
-    // tags). A header counts with the frame index's version and layer rules (MPEG-1, 2 and 2.5;
-    // Layer III and I). With `loadData` every frame's bytes are kept (a frame cut short by the end
-    // keeps only the bytes present). Returns the number of frames in the list; with
+    // tags). The frames are those the frame index finds (CFrameSync: MPEG-1, 2 and 2.5, every
+    // layer, free format, streams of chained frames; another format's file has none). With
+    // `loadData` every frame's bytes are kept (a frame cut short by the end keeps only the bytes
+    // present). Returns the number of frames in the list; with
     // `stopAfterFirst` it returns 1 as soon as the first frame is added. A null input or a read
     // error ends the scan like the end of the input and sets InputFailed().
     int ScanFrames(std::FILE *input, bool loadData, bool stopAfterFirst);

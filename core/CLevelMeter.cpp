@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "CFreeFormatScan.h"
 #include "CMp3Decoder.h"
 #include "CMp3File.h"
 #include "MpegTables.h"
@@ -10,18 +11,19 @@
 // How a frame's true peak is rebuilt without decoding the file from its start:
 // - Synthesis history: the output of frame k depends on the IMDCT overlap and the polyphase
 //   filter state left by the frames before it. For MPEG-1 Layer III both come from frame k-1
-//   alone (its two granules cover the 512-sample filter); MPEG-2/2.5 Layer III (one granule per
-//   frame) and Layer I (384 samples) reach two frames back. These history frames are decoded
-//   in full, whatever state the decoder had before.
+//   alone (its two granules cover the 512-sample filter), as for Layer II (1152 samples, no
+//   overlap); MPEG-2/2.5 Layer III (one granule per frame) and Layer I (384 samples) reach two
+//   frames back. These history frames are decoded in full, whatever state the decoder had
+//   before.
 // - Bit reservoir: the first history frame may take up to 511 (MPEG-1) or 255 bytes of main
 //   data from earlier frames. Those bytes are handed over in a "carrier": a frame of the same
 //   format with empty side information (it decodes to silence at once) whose body ends with
 //   exactly the main data bytes that precede the history frame. The decoder takes a frame's
 //   reservoir from the end of the frame before it, so the history frame then decodes as in a
 //   sequential run.
-// Where no carrier can be built (Layer I, the start of the file, damaged frames), the decoder
-// is reset and fed from PrimeStart() instead. Frames closely following the last measured one
-// simply continue the sequential decode. Both ways were checked to give bit-identical output.
+// Where no carrier can be built (Layers I and II, the start of the file, damaged frames), the
+// decoder is reset and fed from PrimeStart() instead. Frames closely following the last measured
+// one simply continue the sequential decode. Both ways were checked to give bit-identical output.
 
 namespace {
 int Peak(const uint8_t *pcm, int bytes)
@@ -45,7 +47,7 @@ int MainDataBytes(const CMp3Frame &f) { return std::max(f.StoredLength() - MainD
 
 int HistoryFrames(const CMp3Frame &f)
 {
-    return (f.Layer() == MpegTables::kLayer3 && f.Version() == MpegTables::kMpeg1) ? 1 : 2;
+    return MpegTables::SamplesPerFrame(f.Version(), f.Layer()) >= 1152 ? 1 : 2;
 }
 } // namespace
 
@@ -98,6 +100,14 @@ void CLevelMeter::MeasureList(const int *indices, int count,
 int CLevelMeter::MeasureNext(int index)
 {
     const CMp3Frame &target = *m_file.Frame(index);
+    // A free-format stream's frame size goes to the decoder before anything is fed; a new size
+    // resets it.
+    if (CFreeFormatScan::IsFreeFormat(target.HeaderWord()) && target.StoredLength() > 0
+        && m_decoder.SetFreeFormatSize(target.StoredLength()
+                                       - CFreeFormatScan::PaddingBytes(target.HeaderWord()))) {
+        m_clean = false;
+        m_exactUpTo = -1;
+    }
     const int history = HistoryFrames(target);
     // Close behind the last exact frame: decoding on is cheapest.
     if (m_clean && m_exactUpTo >= 0 && m_exactUpTo < index

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <mpg123.h>
 
+#include "CFreeFormatScan.h"
+
 namespace {
 // Settings of a fresh handle: quiet, one decoded frame per complete frame fed (no read-ahead),
 // no gapless trimming (every Layer III frame yields its full 1152/576 samples), and signed
@@ -41,6 +43,19 @@ CMp3Decoder::~CMp3Decoder()
     }
 }
 
+bool CMp3Decoder::SetFreeFormatSize(int bytes)
+{
+    bytes = bytes > 0 ? bytes : 0;
+    if (!m_handle || bytes == m_freeFormatSize)
+        return false;
+    m_freeFormatSize = bytes;
+    // The parser takes the size without the four header bytes (-1: look for it, which feed
+    // mode cannot); it is read when the feed is opened again.
+    mpg123_param(m_handle, MPG123_FREEFORMAT_SIZE, bytes > 0 ? bytes - 4 : -1, 0);
+    mpg123_open_feed(m_handle);
+    return true;
+}
+
 void CMp3Decoder::Reset()
 {
     // Reopening the feed drops buffered input, the bit reservoir and the synthesis history.
@@ -53,6 +68,12 @@ CMp3Decoder::Result CMp3Decoder::Feed(const uint8_t *input, int size, uint8_t *o
 {
     if (!m_handle || capacity < kMaxFrameBytes || !out)
         return Error;
+    // A free-format header (byte 2 below 0x10) brings its stream's frame size.
+    if (input && size >= 4 && input[0] == 0xFF && input[2] < 0x10) {
+        const int base = CFreeFormatScan::BaseLengthIn(input, size);
+        if (base > 0)
+            SetFreeFormatSize(base);
+    }
     if (input && size > 0 && mpg123_feed(m_handle, input, static_cast<size_t>(size)) != MPG123_OK)
         return Error;
     for (;;) {

@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "CFileSignature.h"
+#include "CFreeFormatScan.h"
 #include "CId3v1Tag.h"
 #include "CLevelFiller.h"
 #include "CLevelMeter.h"
@@ -32,6 +34,14 @@ CMp3File::CMp3File(const std::string &path) : m_path(path)
             m_fileSize = st.st_size;
     }
     m_audioStart = Id3v2Size::Leading(m_fd);
+    if (m_fd >= 0) {
+        const char *format = CFileSignature::FormatOf(
+            [this](int64_t offset, uint8_t *buffer, int size) {
+                return ReadAt(offset, buffer, size);
+            },
+            m_audioStart);
+        m_refusal = CFileSignature::Refusal(format);
+    }
     m_cursor = std::make_unique<CMp3Frame>(this);
     m_id3v1 = std::make_unique<CId3v1Tag>(this);
     m_levelMeter = std::make_unique<CLevelMeter>(*this, m_decoder);
@@ -68,9 +78,13 @@ int CMp3File::IndexOf(const CMp3Frame *frame) const
 
 int CMp3File::AddFrame(const CMp3Frame &cursor)
 {
-    // The entry's own length is fixed now, before other threads read the index.
-    const int length = CMp3Frame::TableLength(cursor.HeaderWord());
-    CMp3Frame entry(this, cursor.FrameStart(), cursor.HeaderWord(), length > 10 ? length : 0);
+    // The entry's own length is fixed now, before other threads read the index. A free-format
+    // header gives none: the cursor's measured length is taken.
+    const uint32_t header = cursor.HeaderWord();
+    int length = CMp3Frame::TableLength(header);
+    if (length <= 10)
+        length = CFreeFormatScan::IsFreeFormat(header) ? cursor.StoredLength() : 0;
+    CMp3Frame entry(this, cursor.FrameStart(), header, length);
     entry.m_level = cursor.m_level; // the cursor is this thread's own
     m_frames.push_back(std::move(entry));
     return Count();
@@ -129,12 +143,12 @@ bool CMp3File::Scan(const std::function<bool(int64_t)> &progress)
     constexpr int kProgressFrames = 4096;
     CMp3Frame &cursor = Cursor();
     cursor.SeekToStart();
-    if (m_fd < 0 || !cursor.FindHeader())
+    if (m_fd < 0 || !m_refusal.empty() || !cursor.FindHeader())
         return true;
     // Room for the frames the rest of the file holds at the first frame's length, with a
     // margin: the index is filled without being copied as it grows, and the unused part of the
     // reservation is never touched, so it costs address space, not memory.
-    const int first = CMp3Frame::TableLength(cursor.HeaderWord());
+    const int first = cursor.StoredLength();
     const int64_t estimate =
         (m_fileSize - cursor.FrameStart()) / std::max(first, 24) * 5 / 4 + 1024;
     try {
@@ -165,6 +179,11 @@ bool CMp3File::Scan(const std::function<bool(int64_t)> &progress)
     }
     posix_fadvise(m_fd, 0, 0, POSIX_FADV_NORMAL);
     return complete;
+}
+
+std::string CMp3File::OpenErrorText() const
+{
+    return m_openError != 0 ? FileAccess::ErrorText(m_openError) : m_refusal;
 }
 
 int64_t CMp3File::CurrentFileSize() const

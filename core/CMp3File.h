@@ -27,7 +27,8 @@ public:
     int Count() const { return static_cast<int>(m_frames.size()); }
     // None when out of range. The pointer stays valid until the index is cleared or grows.
     CMp3Frame *Frame(int i) const;
-    // Appends an entry made from the cursor's frame; returns the new count.
+    // Appends an entry made from the cursor's frame (a free-format frame keeps the length the
+    // search measured); returns the new count.
     int AddFrame(const CMp3Frame &cursor);
     void ClearFrames(); // also gives the index's memory back
     // Place of `frame` in the index, -1 when it is not an entry of this file.
@@ -45,7 +46,8 @@ public:
     double SecondsBefore(int n) const;
     int SampleRate() const; // of the first frame; 0 without frames
 
-    // Builds the frame index from the audio start (the whole scan). `progress(offset)` is called
+    // Builds the frame index from the audio start (the whole scan), with the frame search's rules
+    // (CFrameSync: chained frames, every layer, free format). `progress(offset)` is called
     // now and then with the scan's position in the file; returning false stops the scan, which
     // then returns false with the index holding the frames found so far.
     bool Scan(const std::function<bool(int64_t)> &progress = {});
@@ -67,6 +69,12 @@ public:
     int Fd() const { return m_fd; }
     // Why the file could not be opened (FileAccess codes; 0 when it is open).
     int OpenError() const { return m_openError; }
+    // Why an opened file is refused as MP3 ("不是 MP3 文件：这是一个 WAV（RIFF）文件" for a known
+    // container or other audio format); empty when it is not. A refused file scans to no frames.
+    const std::string &Refusal() const { return m_refusal; }
+    // The reason to show when the file gives no audio: the open error's text, the refusal, or
+    // empty when it opened and was not refused.
+    std::string OpenErrorText() const;
     int64_t AudioStart() const { return m_audioStart; }
     int64_t FileSize() const { return m_fileSize; } // size when the file was opened
     int64_t CurrentFileSize() const;                // size now (the ID3v1 reader asks afresh)
@@ -78,6 +86,7 @@ private:
     std::string m_path;
     int m_fd = -1;
     int m_openError = 0;
+    std::string m_refusal;
     int64_t m_audioStart = 0;
     int64_t m_fileSize = 0;
     std::unique_ptr<CId3v1Tag> m_id3v1;

@@ -1,67 +1,34 @@
 #include "CMp3Frame.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cstring>
 #include <vector>
 
 #include "CMp3Decoder.h"
+#include "CFrameSync.h"
+#include "CFreeFormatScan.h"
 #include "CMp3File.h"
 #include "MpegTables.h"
 
 static_assert(sizeof(CMp3Frame) <= 32, "an index entry takes at most 32 bytes");
 static_assert(alignof(uint16_t) >= std::atomic_ref<uint16_t>::required_alignment);
 
-// What only a cursor needs. The read-ahead is one window of the file, refilled with a
-// positioned read whenever the search leaves it; the search still behaves exactly as one read
-// per byte. The window is allocated on the first read, so a frame made on its own costs little.
+// What only a cursor needs: the frame search over the owner's file (its read window is
+// allocated on the first search, so a frame made on its own costs little), the read position,
+// the frame the search found last and the lengths the cursor keeps.
 struct CMp3Frame::CursorPart {
-    static constexpr int kWindow = 128 * 1024;
-    std::vector<uint8_t> data;
-    int64_t start = 0;
-    int fill = 0;
+    std::unique_ptr<CFrameSync> sync;
     int64_t readPos = 0;
+    int64_t foundStart = -1;
+    uint32_t foundHeader = 0;
+    int foundLength = 0;
     int firstLength = 0;
     int msPerFrame = 0;
     int index = -1;
 };
 
 namespace {
-
-// The header rules as two lookup tables, so that the scan pays no table search per frame:
-// frame length by version, layer, bit rate index, sample-rate index and padding (11 bits), and
-// whether version, layer and bit rate index give a bit rate (8 bits).
-struct HeaderTables {
-    std::array<uint16_t, 2048> length{};
-    std::array<bool, 256> hasBitrate{};
-
-    HeaderTables()
-    {
-        for (int key = 0; key < 2048; ++key) {
-            const int version = (key >> 9) & 3;
-            const int layer = (key >> 7) & 3;
-            const int bitrate = MpegTables::Bitrate(version, layer, (key >> 3) & 15);
-            const int rate = MpegTables::SampleRate(version, (key >> 1) & 3);
-            length[size_t(key)] = static_cast<uint16_t>(
-                MpegTables::FrameLength(version, layer, bitrate, rate, key & 1));
-        }
-        for (int key = 0; key < 256; ++key)
-            hasBitrate[size_t(key)] = MpegTables::Bitrate(key >> 6, (key >> 4) & 3, key & 15) > 0;
-    }
-};
-
-const HeaderTables &Tables()
-{
-    static const HeaderTables tables;
-    return tables;
-}
-
-// Bytes 1 and 2 of a header as the key of `hasBitrate`.
-inline size_t BitrateKey(uint8_t b1, uint8_t b2)
-{
-    return size_t(((b1 >> 1) & 15) << 4 | (b2 >> 4));
-}
 
 inline uint32_t Word(const uint8_t b[4])
 {
@@ -77,11 +44,7 @@ inline int EntryLength(uint32_t header)
 
 } // namespace
 
-int CMp3Frame::TableLength(uint32_t header)
-{
-    // Version and layer, then bit rate index, sample-rate index and padding.
-    return Tables().length[size_t(((header >> 17) & 15) << 7 | ((header >> 9) & 0x7F))];
-}
+int CMp3Frame::TableLength(uint32_t header) { return CFrameSync::TableLength(header); }
 
 CMp3Frame::CMp3Frame(CMp3File *owner) : m_owner(owner), m_cursor(std::make_unique<CursorPart>())
 {
@@ -109,7 +72,16 @@ CMp3Frame::CursorPart &CMp3Frame::Cursor()
     return *m_cursor;
 }
 
-int CMp3Frame::Bitrate() const { return MpegTables::Bitrate(Version(), Layer(), BitrateIndex()); }
+int CMp3Frame::Bitrate() const
+{
+    if (BitrateIndex() != 0)
+        return MpegTables::Bitrate(Version(), Layer(), BitrateIndex());
+    // Free format: the rate the measured length stands for.
+    if (Layer() == MpegTables::kReservedLayer || m_length == 0)
+        return 0;
+    return MpegTables::FreeFormatBitrate(Version(), Layer(), SampleRate(),
+                                         m_length - CFreeFormatScan::PaddingBytes(m_header));
+}
 
 int CMp3Frame::SampleRate() const { return MpegTables::SampleRate(Version(), SampleRateIndex()); }
 
@@ -120,6 +92,13 @@ int CMp3Frame::Length(bool recompute)
     if (!recompute || !m_cursor)
         return m_length;
     CursorPart &c = *m_cursor;
+    if (m_frameStart == c.foundStart && m_header == c.foundHeader) {
+        // The frame the search found: its length is known (measured for free format).
+        m_length = static_cast<uint16_t>(c.foundLength);
+        if (c.firstLength == 0)
+            c.firstLength = c.foundLength;
+        return m_length;
+    }
     const int computed = TableLength(m_header);
     if (computed > 10) {
         m_length = static_cast<uint16_t>(computed);
@@ -159,6 +138,7 @@ void CMp3Frame::CopyFrom(const CMp3Frame &other)
         m_cursor->readPos = other.ReadPosition();
         m_cursor->firstLength = 0;
         m_cursor->msPerFrame = 0;
+        m_cursor->foundStart = -1;
     }
 }
 
@@ -186,7 +166,7 @@ void CMp3Frame::SeekToStart()
 {
     CursorPart &c = Cursor();
     c.readPos = m_frameStart = m_owner ? m_owner->AudioStart() : 0;
-    c.fill = 0; // the file may have changed since the last scan
+    c.sync.reset(); // the file may have changed since the last scan
 }
 
 void CMp3Frame::SeekTo(int64_t offset)
@@ -194,88 +174,28 @@ void CMp3Frame::SeekTo(int64_t offset)
     Cursor().readPos = m_frameStart = std::max<int64_t>(offset, 0);
 }
 
-bool CMp3Frame::ByteAt(int64_t pos, uint8_t &byte)
-{
-    CursorPart &c = *m_cursor;
-    if (pos < c.start || pos >= c.start + c.fill) {
-        if (c.data.empty())
-            c.data.resize(CursorPart::kWindow);
-        // Windows start on 4 KiB boundaries: a scan then reads the file back to back, as the
-        // kernel's read-ahead expects, even though each frame ends anywhere in a block.
-        c.start = pos & ~int64_t(4095);
-        c.fill = m_owner ? m_owner->ReadAt(c.start, c.data.data(), CursorPart::kWindow) : 0;
-        if (c.fill <= pos - c.start) {
-            c.fill = std::max(c.fill, 0);
-            return false;
-        }
-    }
-    byte = c.data[static_cast<size_t>(pos - c.start)];
-    return true;
-}
-
-int64_t CMp3Frame::NextFF(int64_t pos)
-{
-    uint8_t byte = 0;
-    for (;;) {
-        if (!ByteAt(pos, byte))
-            return -1;
-        if (byte == 0xFF)
-            return pos;
-        // Skip the rest of the window in one step: only 0xFF can start a header.
-        const CursorPart &c = *m_cursor;
-        const size_t at = static_cast<size_t>(pos - c.start);
-        const void *hit = std::memchr(c.data.data() + at, 0xFF, static_cast<size_t>(c.fill) - at);
-        if (hit)
-            return c.start + (static_cast<const uint8_t *>(hit) - c.data.data());
-        pos = c.start + c.fill;
-    }
-}
-
 bool CMp3Frame::FindHeader()
 {
     CursorPart &c = Cursor();
-    const HeaderTables &tables = Tables();
-    for (;;) {
-        // Byte 0: the next 0xFF. Every byte before it is consumed.
-        const int64_t at = NextFF(c.readPos);
-        if (at < 0)
-            return false;
-        c.readPos = at + 1;
-        uint8_t b[4] = {0xFF, 0, 0, 0};
-        const int64_t inWindow = at - c.start;
-        if (inWindow + 3 < c.fill) {
-            // The whole header lies in the window: the same tests, read from memory.
-            const uint8_t *p = c.data.data() + inWindow;
-            ++c.readPos;
-            if (!MpegTables::AcceptsByte1(p[1]))
-                continue;
-            ++c.readPos;
-            if (!tables.hasBitrate[BitrateKey(p[1], p[2])])
-                continue;
-            ++c.readPos;
-            std::memcpy(b + 1, p + 1, 3);
-        } else {
-            // Byte 1: consumed even when rejected, so FF FF FB does not start a header at its
-            // second byte. A header cut off by the end of the file is rejected and ends the
-            // search.
-            if (!ByteAt(c.readPos, b[1]))
-                return false;
-            ++c.readPos;
-            if (!MpegTables::AcceptsByte1(b[1]))
-                continue;
-            if (!ByteAt(c.readPos, b[2]))
-                return false;
-            ++c.readPos;
-            if (!tables.hasBitrate[BitrateKey(b[1], b[2])])
-                continue; // resumes behind byte 2
-            if (!ByteAt(c.readPos, b[3]))
-                return false;
-            ++c.readPos;
-        }
-        m_frameStart = at;
-        m_header = Word(b);
-        return true;
+    if (!c.sync) {
+        CMp3File *owner = m_owner;
+        c.sync = std::make_unique<CFrameSync>(
+            [owner](int64_t offset, uint8_t *buffer, int size) {
+                return owner ? owner->ReadAt(offset, buffer, size) : 0;
+            },
+            owner ? owner->AudioStart() : 0);
     }
+    CFrameSync::Frame found;
+    if (!c.sync->Find(c.readPos, found))
+        return false;
+    m_frameStart = found.offset;
+    m_header = found.header;
+    m_length = static_cast<uint16_t>(found.length);
+    c.foundStart = found.offset;
+    c.foundHeader = found.header;
+    c.foundLength = found.length;
+    c.readPos = found.offset + 4;
+    return true;
 }
 
 bool CMp3Frame::Next()

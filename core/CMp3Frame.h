@@ -2,8 +2,8 @@
 // One MPEG audio frame header: its four header bytes, its place in the file and the values
 // derived from them. As an index entry of a CMp3File it is 32 bytes: offset, owner, header
 // word, length and waveform level. As the scan cursor (or a frame made on its own) it also has
-// a separately allocated cursor part: the read position, its read-ahead window and the lengths
-// the cursor keeps. It does not own the file it lies in.
+// a separately allocated cursor part: the read position, the frame search (CFrameSync) with
+// its read-ahead window, and the lengths the cursor keeps. It does not own the file it lies in.
 
 #include <cstdint>
 #include <memory>
@@ -13,9 +13,9 @@ class CMp3File;
 
 class CMp3Frame final {
 public:
-    // The longest frame an accepted header describes (Layer I at 256 kbit/s and 8 kHz, padded;
-    // Layer III reaches 1441 bytes). ReadBytes never delivers more.
-    static constexpr int kMaxLength = 1540;
+    // The longest frame an accepted header describes: a free-format frame (by the tables, Layer
+    // II reaches 2881 bytes at MPEG-2.5's 8 kHz, Layer I 1540). ReadBytes never delivers more.
+    static constexpr int kMaxLength = 8192;
 
     // A cursor, or a frame of its own (tests, readers that share the header rules).
     explicit CMp3Frame(CMp3File *owner);
@@ -27,11 +27,13 @@ public:
     CMp3Frame &operator=(CMp3Frame &&) noexcept;
 
     // Derived values (0 where the tables mark the combination invalid).
-    int Bitrate() const;    // bit/s
+    int Bitrate() const;    // bit/s; for free format the rate its length stands for
     int SampleRate() const; // Hz
     int Channels() const;   // 1 or 2
-    // Frame length in bytes; recompute=true computes (first-length rule) and stores it. An
-    // index entry's length is fixed when it is added, so asking it never writes.
+    // Frame length in bytes; recompute=true computes it and stores it: the frame the search found
+    // knows its length (measured for free format); another header takes the tables' length, or
+    // the first length where they give none. An index entry's length is fixed when it is added,
+    // so asking it never writes.
     int Length(bool recompute);
     int MsPerFrame(); // computed on first call, then kept
 
@@ -40,11 +42,13 @@ public:
     // Cursor operations (read the owner's file through a buffer of their own).
     void SeekToStart();
     void SeekTo(int64_t offset); // the next FindHeader searches from `offset`
-    // Searches byte by byte from the read position for the next acceptable header; false at the
-    // end of the file, on a read error, or when the file ends inside a header.
+    // Searches from the read position for the next frame by the rules of CFrameSync: a header
+    // where the frame found last ends continues its stream, any other must start a stream of
+    // chained frames. False at the end of the file, on a read error, or when the file ends
+    // inside a header.
     bool FindHeader();
-    // Moves behind this frame and searches from there. A frame of length 0 (sample-rate index 3
-    // before any first length) moves the search one byte on, so the scan always advances.
+    // Moves behind this frame and searches from there. A frame of length 0 (a header set by hand
+    // that the tables give no length) moves the search one byte on, so the scan always advances.
     bool Next();
     // Reads this frame's Length(true) bytes at its frame start with a positioned read into
     // `buffer` (which holds at least that many); returns the bytes delivered (fewer when the
@@ -97,8 +101,6 @@ private:
     // An index entry: no cursor part.
     CMp3Frame(CMp3File *owner, int64_t frameStart, uint32_t header, int length);
     CursorPart &Cursor();
-    bool ByteAt(int64_t pos, uint8_t &byte);
-    int64_t NextFF(int64_t pos);
 
     static constexpr uint16_t kNoLevel = 0xFFFF;
 

@@ -9,13 +9,13 @@ class CStreamFrame final {
 public:
     CStreamFrame() = default;
 
-    int Bitrate() const { return m_bitrate; }       // bit/s
+    int Bitrate() const { return m_bitrate; }       // bit/s (free format: from its length)
     int SampleRate() const { return m_sampleRate; } // Hz
     int Padding() const { return m_padding; }
     int Channels() const { return m_channels; }     // 1 for single channel, else 2
     // 1 = MPEG-1, 2 = MPEG-2, 3 = MPEG-2.5, 0 = the reserved version code.
     int Version() const { return m_version; }
-    int Layer() const { return m_layer; }           // 2-bit code: 1 = Layer III, 3 = Layer I
+    int Layer() const { return m_layer; } // 2-bit code: 1 = Layer III, 2 = Layer II, 3 = Layer I
     int Length() const { return m_length; }         // computed frame length in bytes
     int64_t Offset() const { return m_offset; }     // offset of the first header byte
 

@@ -66,6 +66,23 @@ int FrameLength(int version, int layer, int bitrate, int sampleRate, int padding
     }
 }
 
+int FreeFormatBitrate(int version, int layer, int sampleRate, int length)
+{
+    if (sampleRate <= 0 || length <= 0)
+        return 0;
+    const int64_t bytes = length;
+    switch (layer) {
+    case kLayer1:
+        return static_cast<int>(bytes / 4 * sampleRate / 12);
+    case kLayer2:
+        return static_cast<int>(bytes * sampleRate / 144);
+    case kLayer3:
+        return static_cast<int>(bytes * sampleRate / (version == kMpeg1 ? 144 : 72));
+    default:
+        return 0;
+    }
+}
+
 int SamplesPerFrame(int version, int layer)
 {
     switch (layer) {

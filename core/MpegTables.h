@@ -25,8 +25,25 @@ int SideInfoBytes(int version, int channelMode);
 // How far back (in bytes) a Layer III frame's main data may begin: the bit reservoir.
 int ReservoirBytes(int version);
 
-// Byte 1 of an acceptable header: the three sync bits and the low layer bit set (Layer III or
-// Layer I) and not 0xFF (an MPEG-1 Layer I header without CRC is not taken).
-inline bool AcceptsByte1(uint8_t b1) { return (b1 & 0xE2) == 0xE2 && b1 != 0xFF; }
+// Byte 1 of an acceptable header: the three sync bits set, a version other than the reserved
+// one and a layer other than the reserved one (every layer, with or without CRC).
+inline bool AcceptsByte1(uint8_t b1)
+{
+    return (b1 & 0xE0) == 0xE0 && ((b1 >> 3) & 3) != kReservedVersion
+        && ((b1 >> 1) & 3) != kReservedLayer;
+}
+// Byte 2 of an acceptable header: a bit rate index other than 15 (0, free format, is taken) and
+// a sample-rate index other than the reserved 3.
+inline bool AcceptsByte2(uint8_t b2) { return (b2 >> 4) != 15 && ((b2 >> 2) & 3) != 3; }
+// A whole acceptable header word (big-endian, byte 0 in the top bits).
+inline bool AcceptsHeader(uint32_t header)
+{
+    return (header >> 24) == 0xFF && AcceptsByte1(uint8_t(header >> 16))
+        && AcceptsByte2(uint8_t(header >> 8));
+}
+
+// Bit rate of a free-format frame (bit rate index 0) of `length` bytes without its padding
+// slot, the inverse of FrameLength; 0 when unknown.
+int FreeFormatBitrate(int version, int layer, int sampleRate, int length);
 
 } // namespace MpegTables

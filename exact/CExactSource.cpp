@@ -1,5 +1,6 @@
 #include "CExactSource.h"
 
+#include "CFrameSync.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CSideInfo.h"
@@ -65,87 +66,25 @@ int CExactSource::ReadAt(int64_t offset, uint8_t *buffer, int size) const
     return done;
 }
 
-// The index's scan rules (CMp3Frame::FindHeader, Next) over a read window instead of a cursor:
-// the next 0xFF, byte 1 accepted by MpegTables::AcceptsByte1, a valid bit rate, then a jump by
-// the frame's length (the first frame's length where the header gives none).
+// The index's frame search (CFrameSync, as CMp3File::Scan uses it) over this source's reads,
+// with each frame's CRC over its bytes inside the file read through the same window.
 void CExactSource::Walk()
 {
     const int64_t start = std::max<int64_t>(Id3v2Size::Leading(m_fd), 0);
-    // A window of its own, left uninitialised: the reads fill what is used.
-    constexpr int kWindow = 256 << 10;
-    const std::unique_ptr<uint8_t[]> buffer(new uint8_t[kWindow]);
-    uint8_t *const window = buffer.get();
-    int64_t windowStart = 0;
-    int windowFill = 0;
-    auto byteAt = [&](int64_t pos, uint8_t &byte) {
-        if (pos < windowStart || pos >= windowStart + windowFill) {
-            windowStart = pos;
-            windowFill = ReadAt(pos, window, kWindow);
-            if (windowFill <= 0) {
-                windowFill = 0;
-                return false;
-            }
-        }
-        byte = window[static_cast<size_t>(pos - windowStart)];
-        return true;
-    };
-    int firstLength = 0;
-    int64_t pos = start;
-    for (;;) {
-        uint8_t b0 = 0;
-        if (!byteAt(pos, b0))
-            return;
-        if (b0 != 0xFF) {
-            const size_t at = static_cast<size_t>(pos - windowStart);
-            const void *hit = std::memchr(window + at, 0xFF, static_cast<size_t>(windowFill) - at);
-            pos = hit ? windowStart + (static_cast<const uint8_t *>(hit) - window)
-                      : windowStart + windowFill;
-            continue;
-        }
-        const int64_t frameStart = pos;
-        uint8_t b[4] = {0xFF, 0, 0, 0};
-        if (!byteAt(pos + 1, b[1]))
-            return;
-        if (!MpegTables::AcceptsByte1(b[1])) {
-            pos += 2;
-            continue;
-        }
-        if (!byteAt(pos + 2, b[2]))
-            return;
-        const int version = (b[1] >> 3) & 3;
-        const int layer = (b[1] >> 1) & 3;
-        const int bitrate = MpegTables::Bitrate(version, layer, b[2] >> 4);
-        if (bitrate <= 0) {
-            pos += 3;
-            continue;
-        }
-        if (!byteAt(pos + 3, b[3]))
-            return;
-        const int rateIndex = (b[2] >> 2) & 3;
-        const int computed = MpegTables::FrameLength(
-            version, layer, bitrate, MpegTables::SampleRate(version, rateIndex), (b[2] >> 1) & 1);
-        // As the index: an entry whose header gives no length keeps length 0, while the walk
-        // moves on by the first frame's length.
-        const int length = computed > 10 ? computed : 0;
-        if (computed > 10 && firstLength == 0)
-            firstLength = computed;
-        const int step = length > 0 ? length : (firstLength > 0 ? firstLength : 1);
-        m_entries.push_back({frameStart, length, static_cast<uint8_t>(version),
-                             static_cast<uint8_t>(layer), static_cast<uint8_t>(b[2] >> 4),
-                             static_cast<uint8_t>(rateIndex)});
-        // The frame's CRC over its bytes inside the file, read through the same window.
-        uint16_t crc = 0;
-        int64_t p = frameStart;
-        int64_t left = std::min<int64_t>(length, m_fileSize - frameStart);
-        uint8_t unused = 0;
-        while (left > 0 && byteAt(p, unused)) {
-            const int64_t n = std::min<int64_t>(left, windowStart + windowFill - p);
-            crc = Crc16::Arc(crc, window + (p - windowStart), static_cast<size_t>(n));
-            p += n;
-            left -= n;
-        }
-        m_crcs.push_back(crc);
-        pos = frameStart + step;
+    CFrameSync sync([this](int64_t offset, uint8_t *buffer,
+                           int size) { return ReadAt(offset, buffer, size); },
+                    start);
+    std::vector<uint8_t> bytes;
+    CFrameSync::Frame f;
+    for (int64_t from = start; sync.Find(from, f); from = f.offset + f.length) {
+        const uint32_t h = f.header;
+        m_entries.push_back({f.offset, f.length, static_cast<uint8_t>((h >> 19) & 3),
+                             static_cast<uint8_t>((h >> 17) & 3),
+                             static_cast<uint8_t>((h >> 12) & 15),
+                             static_cast<uint8_t>((h >> 10) & 3)});
+        bytes.resize(static_cast<size_t>(f.length));
+        const int got = sync.Read(f.offset, bytes.data(), f.length);
+        m_crcs.push_back(Crc16::Arc(0, bytes.data(), static_cast<size_t>(std::max(got, 0))));
     }
 }
 

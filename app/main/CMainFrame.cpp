@@ -669,6 +669,10 @@ void CMainFrame::OnLoadFinished(CLoadThread *task)
     if (!loaded || loaded->Count() == 0) {
         // Refused: the window keeps its file, title, cut points and recent list.
         m_refusal = RefusalText(m_loadingPath, loaded ? loaded->OpenError() : 0);
+        if (loaded && !loaded->Refusal().empty()) // another format, such as a WAV file
+            m_refusal = QStringLiteral("无法打开文件：\n%1\n原因：%2")
+                            .arg(QDir::toNativeSeparators(m_loadingPath),
+                                 QString::fromStdString(loaded->Refusal()));
         setWindowTitle(m_titleBeforeLoad);
         UpdateCommandUI();
         return;

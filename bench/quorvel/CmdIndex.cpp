@@ -1,7 +1,10 @@
-// index FILE: builds the frame index and prints its figures and those of frame 0.
+// index FILE: builds the frame index and prints its figures and those of frame 0. A file of
+// another format (WAV, FLAC ...) has no frames and adds the reason as not_mp3=; a free-format
+// stream adds free_format=1.
 
 #include "BenchCommands.h"
 
+#include "CFreeFormatScan.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 
@@ -34,5 +37,9 @@ int CmdIndex(const BenchArgs &args)
                     "channels=-1\nms_per_frame=-1\n");
     }
     std::printf("id3v1=%s\n", file.Id3v1Tag() ? "yes" : "no");
+    if (first && CFreeFormatScan::IsFreeFormat(first->HeaderWord()))
+        std::printf("free_format=1\n");
+    if (!file.Refusal().empty())
+        std::printf("not_mp3=%s\n", file.Refusal().c_str());
     return 0;
 }

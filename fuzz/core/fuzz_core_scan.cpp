@@ -1,6 +1,7 @@
 // Scans arbitrary bytes as an MP3 file and checks the index: entries in file order inside the
-// file, each at an acceptable header, not overlapping, behind the leading ID3v2 tags. Then
-// measures a few levels (decoding the bytes) and formats a frame time.
+// file, each at an acceptable header with a length, not overlapping, behind the leading ID3v2
+// tags, none in a refused file. Then measures a few levels (decoding the bytes, free format
+// too) and formats a frame time.
 #include "CMp3File.h"
 #include "FuzzFile.h"
 #include "MpegTables.h"
@@ -21,9 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         CMp3Frame *f = file.Frame(i);
         const int64_t at = f->FrameStart();
         if (at < end || at + 4 > int64_t(size) || data[at] != 0xFF
-            || !MpegTables::AcceptsByte1(data[at + 1]) || f->Bitrate() <= 0 || f->Index() != i)
+            || !MpegTables::AcceptsHeader(f->HeaderWord()) || f->Bitrate() <= 0
+            || f->Index() != i || !file.Refusal().empty())
             std::abort();
+        const uint32_t word = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16
+            | uint32_t(data[at + 2]) << 8 | data[at + 3];
         const int length = f->Length(true);
+        if (word != f->HeaderWord() || length <= 0 || length > CMp3Frame::kMaxLength)
+            std::abort();
         end = at + (length > 0 ? length : 1);
         const int got = f->ReadBytes(bytes.data());
         if (got < 0 || got > length || (got < length && at + got != int64_t(size)))

@@ -32,23 +32,27 @@ void FrameHeaderTest::header_data()
     QTest::newRow("MPEG-2 L3 64k 22.05k mono") << Bytes({0xFF, 0xF3, 0x80, 0xC4}) << true << 64000 << 22050 << 1 << 208 << 26;
     QTest::newRow("MPEG-2.5 L3 8k 8k") << Bytes({0xFF, 0xE3, 0x18, 0xC4}) << true << 8000 << 8000 << 1 << 72 << 72;
     QTest::newRow("MPEG-1 L1 CRC 288k") << Bytes({0xFF, 0xFE, 0x90, 0x00}) << true << 288000 << 44100 << 2 << 312 << 8;
-    QTest::newRow("sample-rate index 3") << Bytes({0xFF, 0xFB, 0x9C, 0x64}) << true << 128000 << 0 << 2 << 0 << 0;
-    QTest::newRow("Layer II") << Bytes({0xFF, 0xFD, 0x90, 0x64}) << false << 0 << 0 << 0 << 0 << 0;
-    QTest::newRow("FF FF") << Bytes({0xFF, 0xFF, 0x90, 0x64}) << false << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("MPEG-1 L1 no CRC (FF FF)") << Bytes({0xFF, 0xFF, 0x90, 0x64}) << true << 288000 << 44100 << 2 << 312 << 8;
+    QTest::newRow("Layer II") << Bytes({0xFF, 0xFD, 0x90, 0x64}) << true << 160000 << 44100 << 2 << 522 << 26;
+    QTest::newRow("MPEG-2 Layer II CRC") << Bytes({0xFF, 0xF4, 0x80, 0xC4}) << true << 64000 << 22050 << 1 << 417 << 52;
+    QTest::newRow("Layer II 384k 32k padded") << Bytes({0xFF, 0xFD, 0xEA, 0x00}) << true << 384000 << 32000 << 2 << 1729 << 36;
+    // Free format: the length is the distance to the next header of the stream.
+    QTest::newRow("free format") << Bytes({0xFF, 0xFB, 0x00, 0x64}) << true << 184975 << 44100 << 2 << 604 << 26;
+    QTest::newRow("sample-rate index 3") << Bytes({0xFF, 0xFB, 0x9C, 0x64}) << false << 0 << 0 << 0 << 0 << 0;
     QTest::newRow("reserved version") << Bytes({0xFF, 0xEB, 0x90, 0x64}) << false << 0 << 0 << 0 << 0 << 0;
-    QTest::newRow("free format") << Bytes({0xFF, 0xFB, 0x00, 0x64}) << false << 0 << 0 << 0 << 0 << 0;
     QTest::newRow("bitrate index 15") << Bytes({0xFF, 0xFB, 0xF0, 0x64}) << false << 0 << 0 << 0 << 0 << 0;
     QTest::newRow("reserved layer") << Bytes({0xFF, 0xF9, 0x90, 0x64}) << false << 0 << 0 << 0 << 0 << 0;
 }
 
-// Each header is searched in a file of its own: accepted ones are found at offset 0 with the
-// derived values; rejected ones are not found at all.
+// Each header is searched in a file of its own, three frames of it with bodies of zeros:
+// accepted ones are found at offset 0 with the derived values; rejected ones are not found.
 void FrameHeaderTest::header()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, accepted);
+    QFETCH(int, length);
     QTemporaryDir dir;
-    QByteArray content = bytes + QByteArray(600, '\0');
+    const QByteArray content = (bytes + QByteArray((length > 0 ? length : 604) - 4, '\0')).repeated(3);
     CMp3File file(WriteTemp(dir, content).toStdString());
     CMp3Frame &cursor = file.Cursor();
     cursor.SeekToStart();
@@ -59,7 +63,6 @@ void FrameHeaderTest::header()
     QFETCH(int, bitrate);
     QFETCH(int, sampleRate);
     QFETCH(int, channels);
-    QFETCH(int, length);
     QFETCH(int, ms);
     QCOMPARE(cursor.FrameStart(), int64_t(0));
     QCOMPARE(cursor.ReadPosition(), int64_t(4));
@@ -149,14 +152,18 @@ void FrameHeaderTest::tables()
     QCOMPARE(FrameLength(kMpeg25, kLayer3, 64000, 11025, 1), 418);
     QCOMPARE(FrameLength(kMpeg2, kLayer1, 32000, 24000, 1), 68);
     QCOMPARE(SamplesPerFrame(kMpeg2, kLayer3), 576);
-    // No accepted header describes a longer frame than CMp3Frame::kMaxLength.
+    // The longest frame by the tables is MPEG-2.5 Layer II at 160 kbit/s and 8 kHz; free-format
+    // frames reach CMp3Frame::kMaxLength.
     int longest = 0;
     for (int v : {kMpeg1, kMpeg2, kMpeg25})
-        for (int l : {kLayer1, kLayer3})
+        for (int l : {kLayer1, kLayer2, kLayer3})
             for (int b = 1; b < 15; ++b)
                 for (int s = 0; s < 3; ++s)
                     longest = std::max(longest, FrameLength(v, l, Bitrate(v, l, b), SampleRate(v, s), 1));
-    QCOMPARE(longest, CMp3Frame::kMaxLength);
+    QCOMPARE(longest, 2881);
+    QVERIFY(longest <= CMp3Frame::kMaxLength);
+    QCOMPARE(FreeFormatBitrate(kMpeg1, kLayer3, 32000, 216), 48000);
+    QCOMPARE(FreeFormatBitrate(kMpeg1, kLayer1, 44100, 312), 286650); // whole 4-byte slots
     QCOMPARE(SamplesPerFrame(kMpeg1, kLayer1), 384);
 }
 

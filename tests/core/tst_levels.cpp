@@ -34,7 +34,8 @@ void LevelsTest::fixtureRows()
                           "mpeg1_32k_cbr128_stereo.mp3", "mpeg2_22k_cbr64_mono.mp3",
                           "mpeg25_8k_cbr8_mono.mp3", "mpeg1_44k_vbr_xing.mp3",
                           "mpeg1_44k_cbr128_info.mp3", "id3v2_stacked_mpeg1_44k.mp3",
-                          "mpeg1_44k_silence.mp3"})
+                          "mpeg1_44k_silence.mp3", "mpeg1_44k_layer2_stereo.mp2",
+                          "frames/free_format.mp3"})
         QTest::newRow(n) << QString::fromLatin1(n);
 }
 
@@ -75,7 +76,7 @@ void LevelsTest::levels()
         QCOMPARE(*std::max_element(d.peaks.begin(), d.peaks.end()), 0);
     else
         QVERIFY(*std::max_element(d.peaks.begin(), d.peaks.end()) > 1000);
-    if (name.contains("info") || name.contains("xing"))
+    if (name.contains("info") || name.contains("xing") || name.contains("free"))
         QCOMPARE(precomputed.Frame(0)->Level(), 0); // the Xing/Info frame has no samples
 }
 

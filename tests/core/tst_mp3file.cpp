@@ -6,7 +6,9 @@
 #include "CMp3File.h"
 #include "FileAccess.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +30,8 @@ private slots:
     void id3v1();
     void fixtures_data();
     void fixtures();
+    void otherFormats_data();
+    void otherFormats();
     void beyond4GiB();
     void realStreamAcross4GiB();
     void scanStopsWhenAsked();
@@ -67,28 +71,30 @@ void Mp3FileTest::scan_data()
                                              << std::vector<qint64>{30} << std::vector<int>{417};
     QTest::newRow("leading garbage") << QByteArray("hello") + Frames(2) << qint64(0)
                                      << std::vector<qint64>{5, 422} << std::vector<int>{417, 417};
-    // FF FF FB 90: the second FF is consumed as byte 1, so the header at offset 1 is missed.
+    // FF FF FB 90: FF FF would start an MPEG-1 Layer I header; rejected at byte 2, it does not
+    // hide the header at offset 1.
     QTest::newRow("FF FF FB") << Bytes({0xFF}) + Frames(2) << qint64(0)
-                              << std::vector<qint64>{418} << std::vector<int>{417};
-    // A rejected byte 2 is consumed too: in FF FB FF FB 90 64 the header at offset 2 is missed.
+                              << std::vector<qint64>{1, 418} << std::vector<int>{417, 417};
     QTest::newRow("rejected byte 2 is 0xFF") << Bytes({0xFF, 0xFB}) + Frames(2) << qint64(0)
-                                             << std::vector<qint64>{419} << std::vector<int>{417};
+                                             << std::vector<qint64>{2, 419}
+                                             << std::vector<int>{417, 417};
+    // Behind garbage a stream starts again only with chained frames.
+    const QByteArray junk("xy\xFF\x00z", 5);
     QTest::newRow("garbage between frames")
-        << f + QByteArray("xy\xFF\x00z", 5) + f << qint64(0) << std::vector<qint64>{0, 422}
+        << Frames(3) + junk + Frames(3) << qint64(0)
+        << std::vector<qint64>{0, 417, 834, 1256, 1673, 2090}
+        << std::vector<int>{417, 417, 417, 417, 417, 417};
+    QTest::newRow("a lone frame before garbage")
+        << f + junk + Frames(2) << qint64(0) << std::vector<qint64>{422, 839}
         << std::vector<int>{417, 417};
-    // A first header with sample-rate index 3 has length 0: the scan moves on by one byte
-    // instead of finding it again forever.
-    QTest::newRow("sample-rate index 3 first")
+    // The reserved sample rate is no header, whether first or inside a stream.
+    QTest::newRow("reserved sample rate first")
         << Bytes({0xFF, 0xFB, 0x9C, 0x64}) + Frames(2) << qint64(0)
-        << std::vector<qint64>{0, 4, 421} << std::vector<int>{0, 417, 417};
-    // Overlapping: the index-3 header swallows no bytes, so the real header inside it is found.
-    QTest::newRow("index-3 header overlapping a frame")
-        << Bytes({0xFF, 0xFB, 0x9C}) + Frames(1) << qint64(0) << std::vector<qint64>{0, 3}
-        << std::vector<int>{0, 417};
-    // Later, the cursor skips such a header by its first length; the entry's own length is 0.
-    QTest::newRow("sample-rate index 3 later")
-        << f + FrameBytes({0xFF, 0xFB, 0x9C, 0x64}, 417) + f << qint64(0)
-        << std::vector<qint64>{0, 417, 834} << std::vector<int>{417, 0, 417};
+        << std::vector<qint64>{4, 421} << std::vector<int>{417, 417};
+    QTest::newRow("reserved sample rate inside")
+        << Frames(3) + FrameBytes({0xFF, 0xFB, 0x9C, 0x64}, 417) + Frames(3) << qint64(0)
+        << std::vector<qint64>{0, 417, 834, 1668, 2085, 2502}
+        << std::vector<int>{417, 417, 417, 417, 417, 417};
     QTest::newRow("0xFF at the very end") << f + Bytes({0xFF}) << qint64(0)
                                           << std::vector<qint64>{0} << std::vector<int>{417};
     // A header cut off by the end of the file is not taken.
@@ -265,6 +271,7 @@ void Mp3FileTest::fixtures_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<qint64>("audioStart");
     QTest::addColumn<int>("version");
+    QTest::addColumn<int>("layer");
     QTest::addColumn<int>("bitrate");
     QTest::addColumn<int>("sampleRate");
     QTest::addColumn<int>("channels");
@@ -272,18 +279,21 @@ void Mp3FileTest::fixtures_data()
     QTest::addColumn<bool>("infoFrame");
     QTest::addColumn<bool>("id3v1");
 
-    QTest::newRow("44.1k CBR") << "mpeg1_44k_cbr128_stereo.mp3" << qint64(0) << 3 << 128000 << 44100 << 2 << 26 << false << false;
-    QTest::newRow("48k CBR") << "mpeg1_48k_cbr128_stereo.mp3" << qint64(0) << 3 << 128000 << 48000 << 2 << 24 << false << false;
-    QTest::newRow("32k CBR") << "mpeg1_32k_cbr128_stereo.mp3" << qint64(0) << 3 << 128000 << 32000 << 2 << 36 << false << false;
-    QTest::newRow("MPEG-2 22.05k") << "mpeg2_22k_cbr64_mono.mp3" << qint64(0) << 2 << 64000 << 22050 << 1 << 26 << false << false;
-    QTest::newRow("MPEG-2.5 8k") << "mpeg25_8k_cbr8_mono.mp3" << qint64(0) << 0 << 8000 << 8000 << 1 << 72 << false << false;
-    QTest::newRow("VBR Xing") << "mpeg1_44k_vbr_xing.mp3" << qint64(0) << 3 << -1 << 44100 << 2 << -1 << true << false;
-    QTest::newRow("CBR Info") << "mpeg1_44k_cbr128_info.mp3" << qint64(0) << 3 << 128000 << 44100 << 2 << 26 << true << false;
-    QTest::newRow("ID3v2") << "id3v2_mpeg1_44k.mp3" << qint64(127) << 3 << 128000 << 44100 << 2 << 26 << false << false;
-    QTest::newRow("stacked ID3v2") << "id3v2_stacked_mpeg1_44k.mp3" << qint64(142) << 3 << 128000 << 44100 << 2 << 26 << false << false;
-    QTest::newRow("large ID3v2") << "id3v2_large_picture_mpeg1_44k.mp3" << qint64(12034) << 3 << 128000 << 44100 << 2 << 26 << false << false;
-    QTest::newRow("ID3v1 GBK") << "id3v1_gbk_mpeg1_44k.mp3" << qint64(0) << 3 << 128000 << 44100 << 2 << 26 << false << true;
-    QTest::newRow("silence") << "mpeg1_44k_silence.mp3" << qint64(0) << 3 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("44.1k CBR") << "mpeg1_44k_cbr128_stereo.mp3" << qint64(0) << 3 << 1 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("48k CBR") << "mpeg1_48k_cbr128_stereo.mp3" << qint64(0) << 3 << 1 << 128000 << 48000 << 2 << 24 << false << false;
+    QTest::newRow("32k CBR") << "mpeg1_32k_cbr128_stereo.mp3" << qint64(0) << 3 << 1 << 128000 << 32000 << 2 << 36 << false << false;
+    QTest::newRow("MPEG-2 22.05k") << "mpeg2_22k_cbr64_mono.mp3" << qint64(0) << 2 << 1 << 64000 << 22050 << 1 << 26 << false << false;
+    QTest::newRow("MPEG-2.5 8k") << "mpeg25_8k_cbr8_mono.mp3" << qint64(0) << 0 << 1 << 8000 << 8000 << 1 << 72 << false << false;
+    QTest::newRow("VBR Xing") << "mpeg1_44k_vbr_xing.mp3" << qint64(0) << 3 << 1 << -1 << 44100 << 2 << -1 << true << false;
+    QTest::newRow("CBR Info") << "mpeg1_44k_cbr128_info.mp3" << qint64(0) << 3 << 1 << 128000 << 44100 << 2 << 26 << true << false;
+    QTest::newRow("ID3v2") << "id3v2_mpeg1_44k.mp3" << qint64(127) << 3 << 1 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("stacked ID3v2") << "id3v2_stacked_mpeg1_44k.mp3" << qint64(142) << 3 << 1 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("large ID3v2") << "id3v2_large_picture_mpeg1_44k.mp3" << qint64(12034) << 3 << 1 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("ID3v1 GBK") << "id3v1_gbk_mpeg1_44k.mp3" << qint64(0) << 3 << 1 << 128000 << 44100 << 2 << 26 << false << true;
+    QTest::newRow("silence") << "mpeg1_44k_silence.mp3" << qint64(0) << 3 << 1 << 128000 << 44100 << 2 << 26 << false << false;
+    // Layer II, once read as false Layer III frames; free format, once as false MPEG-2.5 frames.
+    QTest::newRow("Layer II") << "mpeg1_44k_layer2_stereo.mp2" << qint64(0) << 3 << 2 << 128000 << 44100 << 2 << 26 << false << false;
+    QTest::newRow("free format") << "frames/free_format.mp3" << qint64(0) << 3 << 1 << 48000 << 32000 << 1 << 36 << true << false;
 }
 
 // Real encoder output: the frames tile the audio without gaps, and their number agrees with
@@ -293,6 +303,7 @@ void Mp3FileTest::fixtures()
     QFETCH(QString, name);
     QFETCH(qint64, audioStart);
     QFETCH(int, version);
+    QFETCH(int, layer);
     QFETCH(int, bitrate);
     QFETCH(int, sampleRate);
     QFETCH(int, channels);
@@ -307,7 +318,7 @@ void Mp3FileTest::fixtures()
     CMp3Frame *first = file.Frame(0);
     QCOMPARE(first->FrameStart(), audioStart);
     QCOMPARE(first->Version(), version);
-    QCOMPARE(first->Layer(), 1);
+    QCOMPARE(first->Layer(), layer);
     if (bitrate > 0)
         QCOMPARE(first->Bitrate(), bitrate);
     QCOMPARE(first->SampleRate(), sampleRate);
@@ -330,9 +341,72 @@ void Mp3FileTest::fixtures()
             QFAIL("the mpg123 tool is needed");
         QSKIP("the mpg123 tool is missing");
     }
-    const int perFrame = (version == 3 ? 1152 : 576) * channels * 2;
+    const int perFrame = (version == 3 || layer == 2 ? 1152 : 576) * channels * 2;
     QCOMPARE(reference.size() % perFrame, 0);
     QCOMPARE(file.Count(), int(reference.size() / perFrame) + (infoFrame ? 1 : 0));
+}
+
+// Two seconds of 16-bit stereo PCM at 44.1 kHz: two tones and noise, as music gives, whose
+// bytes hold many MPEG header look-alikes.
+static QByteArray Pcm()
+{
+    QByteArray pcm;
+    uint32_t seed = 1;
+    for (int n = 0; n < 2 * 44100; ++n) {
+        for (int channel = 0; channel < 2; ++channel) {
+            seed = seed * 1103515245u + 12345u;
+            const double t = double(n) / 44100.0;
+            const double v = 11000.0 * std::sin(2 * M_PI * (440.0 + 110 * channel) * t)
+                + 7000.0 * std::sin(2 * M_PI * 1234.5 * t) + double(int(seed >> 16) % 6001 - 3000);
+            const int16_t sample = int16_t(std::clamp(v, -32768.0, 32767.0));
+            pcm.append(reinterpret_cast<const char *>(&sample), 2);
+        }
+    }
+    return pcm;
+}
+
+static QByteArray WavHeader(int dataBytes)
+{
+    auto le32 = [](int v) { return Bytes({v & 255, (v >> 8) & 255, (v >> 16) & 255, (v >> 24) & 255}); };
+    return QByteArray("RIFF") + le32(dataBytes + 36) + QByteArray("WAVEfmt ") + le32(16)
+        + Bytes({1, 0, 2, 0}) + le32(44100) + le32(44100 * 4) + Bytes({4, 0, 16, 0})
+        + QByteArray("data") + le32(dataBytes);
+}
+
+void Mp3FileTest::otherFormats_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArray pcm = Pcm();
+    QTest::newRow("WAV") << WavHeader(int(pcm.size())) + pcm
+                         << "不是 MP3 文件：这是一个 WAV（RIFF）文件";
+    // The same samples without the header: no container to name, and no stream of chained
+    // frames in them either.
+    QTest::newRow("PCM without a header") << pcm << "";
+    QTest::newRow("FLAC") << QByteArray("fLaC\0\0\0\x22", 8) + pcm.left(20000)
+                          << "不是 MP3 文件：这是一个 FLAC 文件";
+    QTest::newRow("Ogg behind an ID3v2 tag") << Id3v2Tag(40) + QByteArray("OggS\0\x02", 6)
+                                                    + Frames(3)
+                                             << "不是 MP3 文件：这是一个 Ogg 文件";
+    QTest::newRow("MPEG audio in a WAV file") << WavHeader(417 * 4) + Frames(4)
+                                              << "不是 MP3 文件：这是一个 WAV（RIFF）文件";
+}
+
+// A file of another format opens (it is a regular file) but is refused with the reason and
+// gives no frames; no false frames come from the samples of raw PCM.
+void Mp3FileTest::otherFormats()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, refusal);
+    QTemporaryDir dir;
+    CMp3File file(WriteTemp(dir, content).toStdString());
+    QVERIFY(file.Fd() >= 0);
+    QCOMPARE(file.OpenError(), 0);
+    QCOMPARE(QString::fromStdString(file.Refusal()), refusal);
+    QCOMPARE(QString::fromStdString(file.OpenErrorText()), refusal);
+    QVERIFY(file.Scan());
+    QCOMPARE(file.Count(), 0);
 }
 
 // A sparse file with frames behind 2 GiB and 4 GiB: the search, the index and the reads keep
@@ -346,9 +420,11 @@ void Mp3FileTest::beyond4GiB()
     {
         const int fd = open(path.toLocal8Bit().constData(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
         QVERIFY(fd >= 0);
+        // Three frames before a hole (a stream needs them), two at the end of the file.
         const QByteArray f = Frames(2);
+        const QByteArray f3 = Frames(3);
         const bool ok = pwrite(fd, f.constData(), size_t(f.size()), 0) == f.size()
-                        && pwrite(fd, f.constData(), size_t(f.size()), at2) == f.size()
+                        && pwrite(fd, f3.constData(), size_t(f3.size()), at2) == f3.size()
                         && pwrite(fd, f.constData(), size_t(f.size()), at4) == f.size();
         close(fd);
         if (!ok)

@@ -107,6 +107,9 @@ void CFrameStreamTest::scansFixtures_data()
     QTest::newRow("mpeg2 22.05k mono") << "mpeg2_22k_cbr64_mono.mp3" << 2 << 1 << 64000 << 22050 << 1 << 208;
     QTest::newRow("mpeg2.5 8k mono") << "mpeg25_8k_cbr8_mono.mp3" << 3 << 1 << 8000 << 8000 << 1 << 72;
     QTest::newRow("vbr with xing") << "mpeg1_44k_vbr_xing.mp3" << 1 << 1 << -1 << 44100 << 2 << -1;
+    QTest::newRow("layer II") << "mpeg1_44k_layer2_stereo.mp2" << 1 << 2 << 128000 << 44100 << 2 << 417;
+    // Free format: each frame's length measured, the bit rate it stands for.
+    QTest::newRow("free format") << "frames/free_format.mp3" << 1 << 1 << 48000 << 32000 << 1 << 216;
 }
 
 // Streams written by lame without tags are nothing but frames: the frames found must tile the
@@ -198,16 +201,34 @@ void CFrameStreamTest::byteLevelStreams_data()
                                        << QList<int>{0, 72, 144} << QList<int>{72, 72, 72};
     QTest::newRow("mpeg2 layer III, one by one") << Repeat(MakeFrame(l3m2, 208), 2)
                                                   << QList<int>{0, 208} << QList<int>{208, 208};
+    // A stream starts with chained frames, as in the frame index: a lone frame is not taken.
     QTest::newRow("garbage before and between")
-        << QByteArray("ab\xFF\x00z", 5) + l3 + QByteArray("\x01\xFF\x10", 3) + l3
-        << QList<int>{5, 425} << QList<int>{417, 417};
-    // The second 0xFF is taken as byte 1, rejected and consumed: the header at 1 is missed.
-    QTest::newRow("FF FF FB") << QByteArray(1, char(0xFF)) + l3 + l3 << QList<int>{418}
-                              << QList<int>{417};
+        << QByteArray("ab\xFF\x00z", 5) + Repeat(l3, 3) + QByteArray("\x01\xFF\x10", 3)
+               + Repeat(l3, 3)
+        << QList<int>{5, 422, 839, 1259, 1676, 2093} << QList<int>{417, 417, 417, 417, 417, 417};
+    QTest::newRow("a lone frame before garbage")
+        << l3 + QByteArray("\x01\xFF\x10", 3) + Repeat(l3, 2) << QList<int>{420, 837}
+        << QList<int>{417, 417};
+    // FF FF would start an MPEG-1 Layer I header: rejected at byte 2, it hides nothing.
+    QTest::newRow("FF FF FB") << QByteArray(1, char(0xFF)) + l3 + l3 << QList<int>{1, 418}
+                              << QList<int>{417, 417};
     QTest::newRow("rejected headers")
         << QByteArray("\xFF\xFB\x00\x64" "\xFF\xFB\xF0\x64" "\xFF\xFB\x9C\x64" "\xFF\xEB\x90\x64"
-                      "\xFF\xFD\x90\x64", 20) + l3
+                      "\xFF\xF9\x90\x64", 20) + l3
         << QList<int>{20} << QList<int>{417};
+    const char l2[4] = {char(0xFF), char(0xFD), char(0x90), char(0x64)}; // Layer II 160k 44.1k
+    QTest::newRow("mpeg1 layer II") << Repeat(MakeFrame(l2, 522), 3) << QList<int>{0, 522, 1044}
+                                    << QList<int>{522, 522, 522};
+    const char l1[4] = {char(0xFF), char(0xFF), char(0x90), char(0x00)}; // Layer I, no CRC
+    QTest::newRow("mpeg1 layer I without CRC") << Repeat(MakeFrame(l1, 312), 3)
+                                               << QList<int>{0, 312, 624}
+                                               << QList<int>{312, 312, 312};
+    const char free[4] = {char(0xFF), char(0xFB), char(0x08), char(0xC4)}; // free format, 32k
+    QTest::newRow("free format") << Repeat(MakeFrame(free, 300), 3) << QList<int>{0, 300, 600}
+                                 << QList<int>{300, 300, 300};
+    // MPEG frames inside a WAV file are not taken: the file is another format.
+    QTest::newRow("a WAV file") << QByteArray("RIFF\0\0\0\0WAVEfmt ", 16) + Repeat(l3, 3)
+                                << QList<int>{} << QList<int>{};
     QTest::newRow("header cut off at the end") << l3 + QByteArray("\xFF\xFB\x90", 3)
                                                << QList<int>{0} << QList<int>{417};
     QTest::newRow("0xFF at the very end") << l3 + QByteArray(1, char(0xFF)) << QList<int>{0}
@@ -316,7 +337,8 @@ void CFrameStreamTest::decodesLikeMpg123_data()
     for (const char *f : {"mpeg1_44k_cbr128_stereo.mp3", "mpeg1_48k_cbr128_stereo.mp3",
                           "mpeg1_32k_cbr128_stereo.mp3", "mpeg2_22k_cbr64_mono.mp3",
                           "mpeg25_8k_cbr8_mono.mp3", "mpeg1_44k_cbr128_info.mp3",
-                          "mpeg1_44k_vbr_xing.mp3", "mpeg1_44k_silence.mp3"})
+                          "mpeg1_44k_vbr_xing.mp3", "mpeg1_44k_silence.mp3",
+                          "mpeg1_44k_layer2_stereo.mp2", "frames/free_format.mp3"})
         QTest::newRow(f) << QString::fromLatin1(f);
 }
 
