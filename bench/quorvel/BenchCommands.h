@@ -26,6 +26,12 @@ int CmdIndexMemory(const BenchArgs &args);
 // its own), with the whole command line.
 int CmdZoom(int argc, char **argv);
 
+class CMp3File;
+// The pieces [0, p0], [p0 + 1, p1], ..., [pLast + 1, N - 1] of the scanned `file` at the ascending
+// cut points `points` all hold audio frames; else the reason goes to stderr (nothing is to be
+// written) and the result is false. Both variants of split check it first (CmdSplit.cpp).
+bool SplitPointsHoldAudio(const CMp3File &file, const std::vector<int> &points);
+
 // The exact-piece variants of split and merge (CmdExact.cpp), taken when the arguments hold
 // --exact.
 bool HasExactFlag(const BenchArgs &args);

@@ -43,6 +43,8 @@ int RunExactSplit(const BenchArgs &args)
     CMp3File file(args[0]);
     file.Scan();
     const double indexSeconds = clock.nsecsElapsed() / 1e9;
+    if (!SplitPointsHoldAudio(file, points))
+        return 1;
     // Pieces [0, p0 + 1), [p0 + 1, p1 + 1), ..., [pLast + 1, N): the plain split's segments.
     std::vector<int> bounds{0};
     for (int p : points)
