@@ -1,9 +1,10 @@
 #pragma once
 // What the add-cut-points dialog hands back (one point at a frame, or equal parts with an
 // optional clear) and how it changes a cut point list. It owns no list and shows nothing.
-#include <QtGlobal>
+#include <QString>
 
 class CCutPointList;
+class CCutPointRules;
 
 class CAddCutPointRequest final {
 public:
@@ -23,4 +24,8 @@ public:
     // frame (the frame itself when exactFrame), or clears (when asked) and inserts the equal parts. Returns false, leaving the list
     // as it was, when the new points do not fit.
     bool ApplyTo(CCutPointList &list, int frameCount) const;
+    // The same, leaving out every point that `rules` refuses (it would make a piece without
+    // audio frames); `refusal` then tells the user why (a status-bar text), else it is cleared.
+    bool ApplyTo(CCutPointList &list, int frameCount, const CCutPointRules &rules,
+                 QString *refusal) const;
 };

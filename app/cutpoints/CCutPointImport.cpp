@@ -32,7 +32,7 @@ bool CCutPointImport::ReadFile(const QString &path, QByteArray &bytes, QString &
         if (n > 0)
             bytes.append(buffer, static_cast<qsizetype>(n));
         if (bytes.size() > kMaxFileBytes) {
-            error = QStringLiteral("文件“%1”过大，不是切割点列表").arg(path);
+            error = QStringLiteral("文件“%1”过大，不是分割点列表").arg(path);
             bytes.clear();
             return false;
         }
@@ -59,6 +59,14 @@ bool CCutPointImport::WriteFile(const QString &path, const QByteArray &bytes, QS
 
 QString CCutPointImport::DecodeText(const QByteArray &bytes)
 {
+    // A byte order mark names UTF-16; without one, UTF-16 text is full of NUL bytes and taken
+    // for binary data.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                          : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        return utf16.decode(bytes.mid(2));
+    }
     QByteArray body = bytes;
     if (body.startsWith("\xEF\xBB\xBF"))
         body.remove(0, 3);
@@ -72,15 +80,45 @@ QString CCutPointImport::DecodeText(const QByteArray &bytes)
     return GbkCodec::ToUnicode(gbk);
 }
 
+bool CCutPointImport::IsBinary(const QByteArray &bytes)
+{
+    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!utf16 && bytes.contains('\0'))
+        return true;
+    // Text holds tabs and line ends; binary data read as text is strewn with other control
+    // characters and with bytes no encoding accepts. A few of them are tolerated.
+    const QString text = DecodeText(bytes);
+    qsizetype odd = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r' && u != u'\f') || u == 0x7F
+            || u == 0xFFFD)
+            ++odd;
+    }
+    return odd * 20 > text.size();
+}
+
 namespace {
-CCutPointImport Failed(const QString &error, bool *ok)
+CCutPointImport Failed(const QString &error, bool *ok, const QStringList &details = {})
 {
     CCutPointImport result;
     result.pieces.resize(1);
-    result.warnings << error;
+    result.warnings << error << details;
     if (ok)
         *ok = false;
     return result;
+}
+
+// The read bytes are no sheet or label list at all: empty, or binary data.
+bool NotText(const QString &path, const QByteArray &bytes, QString &error)
+{
+    if (bytes.trimmed().isEmpty())
+        error = QStringLiteral("没有导入分割点：文件“%1”是空的").arg(path);
+    else if (CCutPointImport::IsBinary(bytes))
+        error = QStringLiteral("没有导入分割点：文件“%1”不是文本文件（是二进制数据）").arg(path);
+    else
+        return false;
+    return true;
 }
 
 // Warnings of a file read from disk say which file they are about.
@@ -96,15 +134,25 @@ CCutPointImport CCutPointImport::FromCueFile(const QString &path, const CMp3File
 {
     QByteArray bytes;
     QString error;
-    if (!ReadFile(path, bytes, error))
+    if (!ReadFile(path, bytes, error) || NotText(path, bytes, error))
         return Failed(error, ok);
-    if (ok)
-        *ok = true;
     CCueSheet sheet;
     sheet.Parse(bytes);
     CCutPointImport result = sheet.Map(
         CFrameGrid::Of(file), QFileInfo(QFile::decodeName(file.FileName().c_str())).fileName());
     NameFile(result, path);
+    if (sheet.Tracks().empty()) {
+        return Failed(QStringLiteral("没有导入分割点：文件“%1”中没有曲目（TRACK 及其 INDEX 01）")
+                          .arg(path),
+                      ok, result.warnings);
+    }
+    if (result.cuts.empty()) {
+        return Failed(QStringLiteral("没有导入分割点：文件“%1”中没有在文件开头之后、结尾之前开始的曲目")
+                          .arg(path),
+                      ok, result.warnings);
+    }
+    if (ok)
+        *ok = true;
     return result;
 }
 
@@ -112,13 +160,24 @@ CCutPointImport CCutPointImport::FromLabelFile(const QString &path, const CMp3Fi
 {
     QByteArray bytes;
     QString error;
-    if (!ReadFile(path, bytes, error))
+    if (!ReadFile(path, bytes, error) || NotText(path, bytes, error))
         return Failed(error, ok);
-    if (ok)
-        *ok = true;
     CLabelFile labels;
     labels.Parse(bytes);
     CCutPointImport result = labels.Map(CFrameGrid::Of(file));
     NameFile(result, path);
+    if (labels.Labels().empty()) {
+        return Failed(QStringLiteral("没有导入分割点：文件“%1”中没有有效的标签行"
+                                     "（每行为“开始秒数<Tab>结束秒数<Tab>名称”）")
+                          .arg(path),
+                      ok, result.warnings);
+    }
+    if (result.cuts.empty()) {
+        return Failed(QStringLiteral("没有导入分割点：文件“%1”中没有在文件开头之后、结尾之前的标签")
+                          .arg(path),
+                      ok, result.warnings);
+    }
+    if (ok)
+        *ok = true;
     return result;
 }

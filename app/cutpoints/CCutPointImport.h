@@ -31,12 +31,18 @@ public:
     static bool ReadFile(const QString &path, QByteArray &bytes, QString &error);
     // Writes `bytes` to `path` (replacing it); false with a Chinese message naming the file.
     static bool WriteFile(const QString &path, const QByteArray &bytes, QString &error);
-    // Text of outside bytes: valid UTF-8 (a leading BOM dropped) stays UTF-8, anything else is
-    // read as GBK.
+    // Text of outside bytes: UTF-16 (little or big endian) after its byte order mark, valid
+    // UTF-8 (a leading BOM dropped), anything else read as GBK.
     static QString DecodeText(const QByteArray &bytes);
+    // True when the bytes are not text at all (NUL bytes outside UTF-16, or a text full of
+    // control characters): an MP3 file or other binary data chosen by mistake.
+    static bool IsBinary(const QByteArray &bytes);
 
-    // Entry points for the main window: read `path` and map it onto `file`'s frames. On a read
-    // error the result has no cuts, one piece and the error as its only warning; `ok` is false.
+    // Entry points for the main window: read `path` and map it onto `file`'s frames. When the
+    // file cannot be read, is empty or binary, or gives no cut point (no track, no valid
+    // label line, every position at the start or past the end), `ok` is false and the result
+    // has no cuts, one piece and, as its warnings, what was wrong followed by the problems
+    // met while reading; the caller keeps the cut points it has.
     static CCutPointImport FromCueFile(const QString &path, const CMp3File &file,
                                        bool *ok = nullptr);
     static CCutPointImport FromLabelFile(const QString &path, const CMp3File &file,

@@ -21,15 +21,25 @@ bool CCutPointList::Insert(int frame, int cursorFrame)
     return Insert(frame == -1 ? cursorFrame : frame);
 }
 
+std::vector<int> CCutPointList::EqualPartPoints(int parts, int frameCount)
+{
+    std::vector<int> points;
+    if (parts <= 1 || parts > frameCount)
+        return points;
+    const int a = frameCount / parts;
+    points.reserve(static_cast<size_t>(parts - 1));
+    for (int k = 1; k < parts; ++k)
+        points.push_back(k * a - 1);
+    return points;
+}
+
 bool CCutPointList::InsertEqualParts(int parts, int frameCount)
 {
-    if (parts <= 1 || parts > frameCount)
-        return true;
-    if (Count() + (parts - 1) > kCapacity)
+    const std::vector<int> points = EqualPartPoints(parts, frameCount);
+    if (Count() + static_cast<int>(points.size()) > kCapacity)
         return false;
-    const int a = frameCount / parts;
-    for (int k = 1; k < parts; ++k)
-        Insert(k * a - 1);
+    for (int p : points)
+        Insert(p);
     return true;
 }
 

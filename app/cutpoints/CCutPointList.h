@@ -15,7 +15,7 @@ public:
     // Most entries the list holds; an insert into a full list is refused.
     static constexpr int kCapacity = 1024;
     // Message (UTF-8) the caller shows in an "错误" box when an insert is refused.
-    static constexpr const char *kFullMessage = "切割点已达到上限 1024 个，不能再添加！";
+    static constexpr const char *kFullMessage = "分割点已达到上限 1024 个，不能再添加！";
     // The two key bytes of every line of a ".ptl" file: "帧" in GBK.
     static constexpr const char kFileKey[3] = "\xD6\xA1";
 
@@ -41,6 +41,8 @@ public:
     // when parts <= 1 or parts > frameCount. Returns false, changing nothing, when the points
     // would not all fit.
     bool InsertEqualParts(int parts, int frameCount);
+    // The points InsertEqualParts inserts (none when parts <= 1 or parts > frameCount).
+    static std::vector<int> EqualPartPoints(int parts, int frameCount);
     // Inserts each value with Insert(value, cursorFrame), in order, until the list is full.
     // Returns how many values did not fit (0 when all went in).
     int InsertValues(const std::vector<int> &values, int cursorFrame);

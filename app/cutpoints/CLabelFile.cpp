@@ -47,10 +47,12 @@ void CLabelFile::Parse(const QByteArray &bytes)
 {
     m_labels.clear();
     m_skipped = 0;
+    m_firstSkipped = 0;
     QString text = CCutPointImport::DecodeText(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QStringList lines = text.split(u'\n');
-    for (const QString &line : lines) {
+    for (qsizetype number = 1; number <= lines.size(); ++number) {
+        const QString &line = lines[number - 1];
         if (line.trimmed().isEmpty() || line.startsWith(u'\\'))
             continue;
         // Tab-separated; a line without tabs may use spaces between the two times.
@@ -65,7 +67,8 @@ void CLabelFile::Parse(const QByteArray &bytes)
         Label label;
         if (fields.size() < 2 || !ParseSeconds(fields[0].trimmed(), &label.start)
             || !ParseSeconds(fields[1].trimmed(), &label.end)) {
-            ++m_skipped;
+            if (m_skipped++ == 0)
+                m_firstSkipped = static_cast<int>(number);
             continue;
         }
         label.text = fields.mid(2).join(u' ').trimmed();
@@ -77,6 +80,11 @@ CCutPointImport CLabelFile::Map(const CFrameGrid &grid) const
 {
     CCutPointImport result;
     result.pieces.resize(1);
+    if (m_skipped > 0) {
+        result.warnings << QStringLiteral("跳过了 %1 行无法识别的内容（第一处在第 %2 行）")
+                               .arg(m_skipped)
+                               .arg(m_firstSkipped);
+    }
     std::vector<Label> labels = m_labels;
     std::stable_sort(labels.begin(), labels.end(),
                      [](const Label &a, const Label &b) { return a.start < b.start; });

@@ -25,10 +25,12 @@ public:
     void Parse(const QByteArray &bytes);
     const std::vector<Label> &Labels() const { return m_labels; }
     int Skipped() const { return m_skipped; } // lines that were not labels
+    int FirstSkippedLine() const { return m_firstSkipped; } // counted from 1; 0 when none
 
     // Cut points at the frames that contain the label starts, labels as the pieces' titles.
     // A start in frame 0 names piece 0; starts at or past the end, and starts falling into the
-    // frame of the label before, are dropped with a warning.
+    // frame of the label before, are dropped with a warning. Skipped lines give one warning
+    // with their count and the first one's number.
     CCutPointImport Map(const CFrameGrid &grid) const;
 
     // One label per piece: from its cut (or the start) to the next cut (or the end), the
@@ -46,4 +48,5 @@ public:
 private:
     std::vector<Label> m_labels;
     int m_skipped = 0;
+    int m_firstSkipped = 0;
 };

@@ -79,12 +79,12 @@ CSilenceDlg::CSilenceDlg(const CMp3File &file, QWidget *parent) : QDialog(parent
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels({QStringLiteral("#"), QStringLiteral("静音开始"),
                              QStringLiteral("静音结束"), QStringLiteral("长度"),
-                             QStringLiteral("切割点")});
+                             QStringLiteral("分割点")});
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_list->setMinimumHeight(160);
 
-    m_replace = new QRadioButton(QStringLiteral("替换现有切割点"));
-    m_add = new QRadioButton(QStringLiteral("添加到现有切割点"));
+    m_replace = new QRadioButton(QStringLiteral("替换现有分割点"));
+    m_add = new QRadioButton(QStringLiteral("添加到现有分割点"));
     m_replace->setChecked(true);
     // The two choices share the dialog with the cut position: each pair is a group of its own.
     auto *cutGroup = new QButtonGroup(this);
@@ -297,7 +297,7 @@ void CSilenceDlg::ShowResult()
         }
         m_summary->setText(text);
     } else {
-        m_summary->setText(QStringLiteral("找到 %1 处静音，得到 %2 个切割点。")
+        m_summary->setText(QStringLiteral("找到 %1 处静音，得到 %2 个分割点。")
                                .arg(m_result.pauses.size())
                                .arg(m_result.cuts.size()));
     }

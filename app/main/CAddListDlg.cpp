@@ -16,7 +16,7 @@ CAddListDlg::CAddListDlg(QWidget *parent) : QDialog(parent)
     setFont(QFont(QStringLiteral("宋体"), 9));
 
     auto *group = new QGroupBox(QStringLiteral("请选择一个操作然后继续："), this);
-    m_replace = new QRadioButton(QStringLiteral("清除旧的剪切点并从文件增加新的点"), group);
+    m_replace = new QRadioButton(QStringLiteral("清除旧的分割点并从文件增加新的分割点"), group);
     m_replace->setObjectName(QString::number(IDC_ADDLIST_REPLACE));
     m_add = new QRadioButton(QStringLiteral("增加新的分割点到当前分割点列表"), group);
     m_add->setObjectName(QString::number(IDC_ADDLIST_APPEND));

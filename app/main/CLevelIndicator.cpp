@@ -1,7 +1,5 @@
 #include "CLevelIndicator.h"
 
-#include "CLevelFiller.h"
-
 #include <utility>
 
 CLevelIndicator::CLevelIndicator(Source source, QWidget *parent)
@@ -19,8 +17,9 @@ void CLevelIndicator::Restart()
     m_progress.Clear();
     clear();
     hide();
-    const CLevelFiller *filler = m_source();
-    if (filler && !filler->Finished())
+    CLevelProgress now;
+    m_source(now);
+    if (now.Visible())
         m_timer.start();
     else
         m_timer.stop();
@@ -28,7 +27,7 @@ void CLevelIndicator::Restart()
 
 void CLevelIndicator::Poll()
 {
-    m_progress.Update(m_source());
+    m_source(m_progress);
     if (!m_progress.Visible()) {
         m_timer.stop();
         clear();

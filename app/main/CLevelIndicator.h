@@ -1,8 +1,8 @@
 #pragma once
 // The status bar's note that the open file's waveform levels are still being measured in the
-// background, with the share done (CLevelProgress). The filler has no signals, so the note polls
-// the filler its source names a few times a second on the GUI thread, from the first poll after a
-// file is handed over until the measurement ends. It owns neither the file nor the filler.
+// background, with the share done (CLevelProgress). The measurement has no signals, so the note
+// polls its source a few times a second on the GUI thread, from the first poll after a file is
+// handed over until the measurement ends. It owns neither the file nor the measurement.
 #include "CLevelProgress.h"
 
 #include <QLabel>
@@ -10,13 +10,12 @@
 
 #include <functional>
 
-class CLevelFiller;
-
 class CLevelIndicator final : public QLabel {
     Q_OBJECT
 public:
-    // Returns the open file's filler, or none (no file, the setting off, quick loading).
-    using Source = std::function<const CLevelFiller *()>;
+    // Updates the progress it is given from the open file's measurement (nothing runs without
+    // a file, with the setting off or with quick loading).
+    using Source = std::function<void(CLevelProgress &)>;
     // Between polls: often enough to look alive, rare enough to cost nothing.
     static constexpr int kPollMs = 250;
 

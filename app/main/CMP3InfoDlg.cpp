@@ -21,7 +21,7 @@ CMP3InfoDlg::CMP3InfoDlg(CMp3File *file, QWidget *parent)
     // A report list without a header row: the captions below never show.
     m_list->setObjectName(QString::number(IDC_INFO_LIST));
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({ QStringLiteral("项目名称"), QStringLiteral("Value") });
+    m_list->setHeaderLabels({ QStringLiteral("项目名称"), QStringLiteral("内容") });
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);

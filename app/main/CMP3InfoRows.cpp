@@ -18,7 +18,7 @@ std::vector<CMP3InfoRows::Row> CMP3InfoRows::Build(CMp3File &file)
     QString sampleRate, bitrate, channels;
     if (CMp3Frame *first = file.Frame(0)) {
         sampleRate = QStringLiteral("%1 Hz").arg(first->SampleRate());
-        bitrate = QStringLiteral("%1 bps").arg(first->Bitrate());
+        bitrate = QStringLiteral("%1 比特/秒").arg(first->Bitrate());
         channels = QString::number(first->Channels());
     }
     rows.emplace_back(QStringLiteral("采样率："), sampleRate);

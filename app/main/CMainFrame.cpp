@@ -1,8 +1,6 @@
 #include "CMainFrame.h"
 
 #include "CAboutDialog.h"
-#include "CAddCutPointDlg.h"
-#include "CAddListDlg.h"
 #include "CCommandTable.h"
 #include "CDesktopSettings.h"
 #include "CHelpWindow.h"
@@ -13,7 +11,6 @@
 #include "CMP3InfoDlg.h"
 #include "CMergerDlg.h"
 #include "CMp3File.h"
-#include "CPointEditorDlg.h"
 #include "CProgressDialog.h"
 #include "CSaveBlockDlg.h"
 #include "CSaveWizard.h"
@@ -76,13 +73,13 @@ CMainFrame::CMainFrame(const QString &settingsFile, QWidget *parent)
     CreateActions();
     CreateMenus();
     CreateToolBar();
-    m_cutCommands = new CCutPointCommands(this);
+    m_cutCommands = new CCutPointCommands(*this, this);
     CreateWaveCommands();
     statusBar()->setObjectName(QString::number(ID_VIEW_STATUS_BAR));
     // On the right, where the command prompts on the left never cover it.
     m_levelIndicator = new CLevelIndicator(
-            [this]() -> const CLevelFiller * {
-                return m_file ? m_file->BackgroundLevels() : nullptr;
+            [this](CLevelProgress &progress) {
+                progress.Update(m_file ? m_file->BackgroundLevels() : nullptr);
             },
             statusBar());
     statusBar()->addPermanentWidget(m_levelIndicator);
@@ -330,12 +327,6 @@ bool CMainFrame::OnCommand(int id)
     case ID_PLAY_OR_STOP: OnPlayOrStop(); break;
     case ID_SETTINGS: OnSettings(); break;
     case ID_APP_EXIT: close(); break;
-    case ID_ADD_CUTPOINTS: OnAddCutPoints(); break;
-    case ID_SET_CUTPOINT: OnSetCutPoint(); break;
-    case ID_CLEAR_CUTPOINTS: OnClearCutPoints(); break;
-    case ID_SAVE_CUTPOINTS: OnSaveCutPoints(); break;
-    case ID_LOAD_CUTPOINTS: OnLoadCutPoints(); break;
-    case ID_EDIT_CUTPOINTS: OnEditCutPoints(); break;
     case ID_VIEW_TOOLBAR:
         m_toolBar->setVisible(m_toolBar->isHidden());
         UpdateCommandUI();
@@ -382,9 +373,9 @@ void CMainFrame::OnSaveWizard()
 {
     if (!m_file)
         return;
+    const QString source = QFile::decodeName(QByteArray::fromStdString(m_file->FileName()));
     SaveJob job = SaveJob::Make(WavePanel()->CutPoints().Segments(m_file->Count()), m_file.get(),
-                                QFile::decodeName(QByteArray::fromStdString(m_file->FileName())),
-                                m_settings->DefaultFolder());
+                                source, SaveJob::ProposedFolder(m_settings->DefaultFolder(), source));
     m_cutCommands->FillTags(job.segments); // titles of an imported sheet
     job.exact = m_settings->ExactCuts();
     CSaveWizard wizard(job, m_settings->ID3SaveType(), this);
@@ -445,85 +436,6 @@ void CMainFrame::OnSettings()
 {
     CSettingsDlg::Run(*m_settings, this, [this] { WavePanel()->RedrawWave(); });
     m_toolBar->update();
-}
-
-void CMainFrame::OnAddCutPoints()
-{
-    CAddCutPointDlg dialog(m_file.get(), this);
-    dialog.SetAcceptTimes(m_settings->AddDialogTimes());
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // A typed frame goes in rounded to a multiple of 5, a typed time as the frame holding it;
-    // equal parts clear first when asked.
-    CWavePanel *panel = WavePanel();
-    if (!dialog.Request().ApplyTo(panel->CutPoints(), m_file ? m_file->Count() : 0))
-        ShowError(CCutPointList::FullMessage());
-    panel->RepaintNow();
-}
-
-void CMainFrame::OnEditCutPoints()
-{
-    // The editor changes the panel's list in place; a file without frames gets no list.
-    CWavePanel *panel = WavePanel();
-    const bool frames = HasFrames();
-    CPointEditorDlg dialog(m_file.get(), frames ? &panel->CutPoints() : nullptr,
-                           frames ? m_file->Count() : 0, this);
-    dialog.exec();
-    panel->RepaintNow();
-    m_toolBar->update();
-}
-
-void CMainFrame::OnSetCutPoint()
-{
-    WavePanel()->InsertCutPoint(-1);
-    WavePanel()->RepaintNow();
-}
-
-void CMainFrame::OnClearCutPoints()
-{
-    QMessageBox box(QMessageBox::Question, QStringLiteral("警告"),
-                    QStringLiteral("您确定清除全部的切割点？"), QMessageBox::Yes | QMessageBox::No,
-                    this);
-    if (box.exec() != QMessageBox::Yes)
-        return;
-    WavePanel()->ClearCutPoints();
-    WavePanel()->RepaintNow();
-}
-
-void CMainFrame::OnSaveCutPoints()
-{
-    const QString path = AskFileName(
-            true, QStringLiteral("切割点列表文件(*.ptl);;全部文件(*.*)"), QStringLiteral("ptl"));
-    if (path.isEmpty())
-        return;
-    if (!WavePanel()->CutPoints().SaveFile(path))
-        ShowError(QStringLiteral("无法保存分割点文件：\n%1").arg(QDir::toNativeSeparators(path)));
-}
-
-void CMainFrame::OnLoadCutPoints()
-{
-    const QString path = AskFileName(
-            false, QStringLiteral("切割点列表文件(*.ptl);;全部文件(*.*)"), QStringLiteral("ptl"));
-    if (path.isEmpty())
-        return;
-    bool ok = false;
-    const std::vector<int> values = CCutPointList::LoadFile(path, &ok);
-    if (!ok) {
-        ShowError(QStringLiteral("无法读取分割点文件：\n%1").arg(QDir::toNativeSeparators(path)));
-        return;
-    }
-    CAddListDlg choice(this);
-    if (choice.exec() != QDialog::Accepted)
-        return;
-    CWavePanel *panel = WavePanel();
-    if (choice.Choice() == CAddListDlg::ReplacePoints)
-        panel->ClearCutPoints();
-    // The panel tells the user once when the list is full; the rest of the values are dropped.
-    for (int value : values) {
-        if (!panel->InsertCutPoint(value))
-            break;
-    }
-    panel->RepaintNow();
 }
 
 void CMainFrame::OnHelpIndex()
@@ -593,6 +505,9 @@ void CMainFrame::OpenMp3File(const QString &path)
 {
     // The window is disabled while a file loads; a second open must not start beside it.
     if (m_loading)
+        return;
+    // The cut points go with the file they were made for.
+    if (!m_cutCommands->ConfirmDiscard())
         return;
     // The current file stays open until the new one has been read: a file that is refused
     // changes nothing but the message. Playback stops, as the window cannot be used meanwhile.
@@ -754,6 +669,10 @@ void CMainFrame::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (!m_cutCommands->ConfirmDiscard()) {
+        event->ignore();
+        return;
+    }
     StopPlaybackAndCloseDevice();
     m_settings->SetWindowGeometry(saveGeometry());
     QMainWindow::closeEvent(event);
@@ -773,6 +692,11 @@ QString CMainFrame::AskFileName(bool save, const QString &filter, const QString 
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
+}
+
+void CMainFrame::ShowStatus(const QString &text)
+{
+    statusBar()->showMessage(text);
 }
 
 void CMainFrame::ShowError(const QString &text)

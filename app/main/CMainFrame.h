@@ -3,7 +3,10 @@
 // (dialog, recent list, drop) through the loading task, and every command by its number. It owns
 // the current file, the settings store, the loading task and the view; the cut point list and the
 // player belong to the view's waveform panel, the dialogs to the commands that show them. The
-// status bar notes while the open file's levels are still measured in the background.
+// status bar notes while the open file's levels are still measured in the background. It serves
+// the cut point commands through CCutPointHost and asks them before the list is dropped.
+#include "CCutPointHost.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -23,7 +26,7 @@ class CWorkspaceView;
 class QAction;
 class QMenu;
 
-class CMainFrame final : public QMainWindow {
+class CMainFrame final : public QMainWindow, public CCutPointHost {
     Q_OBJECT
 public:
     // `settingsFile`: see CSettingsStore (empty = the user's own settings).
@@ -33,7 +36,8 @@ public:
     // Starts loading `path`, named in the title meanwhile. Once it has frames it replaces the
     // current file (recent list, view from frame 0); a file without frames or one that cannot
     // be opened is refused with a message, and a load cancelled in the progress window ends
-    // without one; both leave the window as it was.
+    // without one; both leave the window as it was. Cut points changed since they were last
+    // saved are asked about first (保存 / 不保存 / 取消); 取消 opens nothing.
     void OpenMp3File(const QString &path);
     // The message for a refused file: why it could not be opened (`openError`, FileAccess
     // codes), or that it holds no MP3 frames.
@@ -44,18 +48,24 @@ public:
     // is unknown or disabled.
     bool OnCommand(int id);
 
-    CMp3File *CurrentFile() const { return m_file.get(); }
-    CSettingsStore *Settings() const { return m_settings.get(); }
+    // CCutPointHost
+    QWidget *HostWindow() override { return this; }
+    CMp3File *CurrentFile() const override { return m_file.get(); }
+    CSettingsStore *Settings() const override { return m_settings.get(); }
+    CWavePanel *WavePanel() const override;
+    // The action of command `id` (objectName = its number), or none.
+    QAction *Action(int id) const override;
+    // The file dialog (Qt's own after SetNativeDialogs(false)).
+    QString AskFileName(bool save, const QString &filter, const QString &suffix) override;
+    void ShowStatus(const QString &text) override;
+
     CWorkspaceView *View() const { return m_view; }
-    CWavePanel *WavePanel() const;
     CToolBarEx *ToolBar() const { return m_toolBar; }
     // Undo/redo, CUE and label files and the silence search of the cut point list.
     CCutPointCommands *CutPointCommands() const { return m_cutCommands; }
     CLoadThread *Loader() const { return m_loader.get(); }
     // True from the start of a load until the task has handed the file over.
     bool IsLoading() const { return m_loading; }
-    // The action of command `id` (objectName = its number), or none.
-    QAction *Action(int id) const;
     QMenu *RecentMenu() const { return m_recentMenu; }
     // The progress window while a load runs, else none.
     CProgressDialog *LoadProgress() const { return m_progress; }
@@ -79,8 +89,6 @@ public:
     void OnStop();
     void OnPlayOrStop();
     void OnSettings();
-    void OnAddCutPoints();
-    void OnEditCutPoints();
 
 Q_SIGNALS:
     // A load has ended (after command 32779): the view shows the new file, or the file was
@@ -104,10 +112,6 @@ private:
     void OnOpen();
     void OnRecentFile(int id);
     void OnLoadFinished(CLoadThread *task);
-    void OnSetCutPoint();
-    void OnClearCutPoints();
-    void OnSaveCutPoints();
-    void OnLoadCutPoints();
     void OnHelpIndex();
     void OnContextHelp();
     void OnAbout();
@@ -119,7 +123,6 @@ private:
     void DropCurrentFile();
     void ShowLoadProgress();
     void HideLoadProgress();
-    QString AskFileName(bool save, const QString &filter, const QString &suffix);
     void ShowError(const QString &text);
 
     std::unique_ptr<CSettingsStore> m_settings;

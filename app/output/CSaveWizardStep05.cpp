@@ -27,10 +27,18 @@ CSaveWizardStep05::CSaveWizardStep05(SaveJob &job, QWidget *parent)
     m_list->setColumnWidth(0, 90);
     m_list->setColumnWidth(1, 90);
     m_list->setColumnWidth(2, 100);
+    // A piece without audio frames is never written: it is shown unticked and cannot be ticked.
+    const std::pair<int, int> audio =
+            job.file ? SaveJob::AudioFrames(*job.file) : std::pair<int, int>(0, 0);
     for (const SegmentRecord &segment : job.segments) {
         auto *item = new QTreeWidgetItem(m_list, CSegmentRows::Row(job.file, segment));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setCheckState(0, Qt::Checked);
+        const bool audible = SaveJob::HoldsAudio(segment.start, segment.end, audio);
+        item->setCheckState(0, audible ? Qt::Checked : Qt::Unchecked);
+        if (!audible) {
+            item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+            item->setToolTip(0, QStringLiteral("此片段没有音频帧，不会保存"));
+        }
     }
     Content()->addWidget(m_list, 1);
     // Writing starts behind this page; there is no way back from the progress page.

@@ -64,6 +64,8 @@ void CSaveWizardStep06::initializePage()
     if (m_saver)
         return;
     m_fileBar->setRange(0, 100);
+    // Whatever the pages before allowed, a piece without audio frames is not written.
+    Job().UnselectSilent();
     m_saver = std::make_unique<CSegmentSaver>(Job(), m_id3Mode);
     const auto blocking = Qt::BlockingQueuedConnection;
     connect(m_saver.get(), &CSegmentSaver::FileProgress, this, &CSaveWizardStep06::OnFileProgress,

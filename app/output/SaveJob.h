@@ -50,4 +50,18 @@ struct SaveJob {
     // names from 0 and the tokens artist, title, album.
     static SaveJob Make(const std::vector<std::pair<int, int>> &ranges, CMp3File *file,
                         const QString &sourcePath, const QString &outputFolder);
+
+    // The folder a new run proposes: the remembered one while it is a folder, else the folder
+    // of the source (a fresh profile remembers a music folder that may not exist).
+    static QString ProposedFolder(const QString &remembered, const QString &sourcePath);
+
+    // The index frames of `file` that carry audio, as [first, end): a Xing, Info or VBRI header
+    // frame at index 0 is none, nor is a last frame cut short by the end of the file.
+    static std::pair<int, int> AudioFrames(const CMp3File &file);
+    // Whether segment [first, last] (inclusive) holds a frame of the audio frames `audio`.
+    static bool HoldsAudio(int first, int last, std::pair<int, int> audio);
+    // Unselects every segment that holds no audio frame of the job's file (every segment when
+    // there is no file), so that no piece without audio is ever written; returns how many of
+    // the selected ones that were.
+    int UnselectSilent();
 };

@@ -1,8 +1,9 @@
 // split FILE OUTDIR [--id3 MODE] P1 P2 ...: writes the pieces between the cut points P1 P2 ...
 // with the wizard's segment writer (numbered names from 0, base name = the file's name, tag mode
 // MODE, default 2), its reports handled on this thread as the wizard's progress page does.
-// A source that cannot be opened or holds no audio frame is reported and nothing is written
-// (exit status 1).
+// A source that cannot be opened or holds no audio frame, and cut points that would make a piece
+// without audio frames (two on one frame, one on the last frame, one outside the file), are
+// reported and nothing is written (exit status 1).
 
 #include "BenchCommands.h"
 
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -48,6 +50,29 @@ bool SplitSourceHasFrames(const CMp3File &file, const std::string &path)
     return false;
 }
 
+bool SplitPointsHoldAudio(const CMp3File &file, const std::vector<int> &points)
+{
+    const std::pair<int, int> audio = SaveJob::AudioFrames(file);
+    if (audio.first >= audio.second) {
+        std::fprintf(stderr, "源文件 %s 中没有 MPEG 音频帧，未写出任何文件\n",
+                     file.FileName().c_str());
+        return false;
+    }
+    int start = 0;
+    for (size_t k = 0; k <= points.size(); ++k) {
+        const int last = k < points.size() ? points[k] : file.Count() - 1;
+        if (!SaveJob::HoldsAudio(start, last, audio)) {
+            const int point = k < points.size() ? points[k] : points.back();
+            std::fprintf(stderr,
+                         "分割点 %d 会产生没有音频帧的第 %zu 段（帧 %d 至 %d），未写出任何文件\n",
+                         point, k + 1, start, last);
+            return false;
+        }
+        start = last == INT_MAX ? INT_MAX : last + 1;
+    }
+    return true;
+}
+
 int CmdSplit(const BenchArgs &args)
 {
     if (HasExactFlag(args))
@@ -73,7 +98,7 @@ int CmdSplit(const BenchArgs &args)
         return 1;
     file.Scan();
     const double indexSeconds = clock.nsecsElapsed() / 1e9;
-    if (!SplitSourceHasFrames(file, args[0]))
+    if (!SplitSourceHasFrames(file, args[0]) || !SplitPointsHoldAudio(file, points))
         return 1;
     // The segment list of the cut points: [0, p0], [p0 + 1, p1], ..., [pLast + 1, N - 1].
     std::vector<std::pair<int, int>> ranges;

@@ -7,6 +7,10 @@
 #   written;
 #   merge, split --exact and wav into a name taken by a named pipe: they return, exit status 1;
 #   outputs named by a symbolic link: the link is replaced, its target untouched.
+#   split (plain and --exact) at cut points that would make a piece without audio frames: error,
+#   exit status 1, nothing written;
+#   cue-import of a sheet that gives nothing (empty, binary, no track): error, exit status 1;
+#   a UTF-16 sheet with a byte order mark is read.
 #   bash bench/quorvel/refusals.sh QUORVEL_BENCH FIXTURE.mp3
 set -uo pipefail
 BENCH=$1
@@ -85,6 +89,31 @@ for f in m.mp3 w.wav a_0.mp3; do
 done
 [ -z "$(ls -A "$T/out" | grep '^\.')" ] || fail "hidden files left: $(ls -A "$T/out")"
 rm -rf "$T/out"/* "$T/out"/.[!.]* 2>/dev/null
+
+# Two points on one frame, a point on the last frame, before the start or past the end.
+frames=$("$BENCH" index "$T/a.mp3" | sed -n 's/^frames=//p')
+[ -n "$frames" ] || fail "index a: no frame count"
+for points in "10 10" "$((frames - 1))" "0 0" "-3" "$((frames + 5))"; do
+  for exact in "" --exact; do
+    expect_refusal "split at $points $exact" "$BENCH" split "$T/a.mp3" "$T/out" $exact $points
+    grep -qF "没有音频帧" "$T/stderr" || fail "split at $points $exact: the message does not say why"
+    [ -z "$(ls -A "$T/out")" ] || fail "split at $points $exact wrote: $(ls "$T/out")"
+  done
+done
+
+# Sheets that give no cut point.
+: >"$T/empty.cue"
+head -c 3000 "$FIXTURE" >"$T/junk.cue"
+printf 'TITLE "x"\n' >"$T/none.cue"
+for sheet in empty junk none; do
+  expect_refusal "cue-import of the $sheet sheet" "$BENCH" cue-import "$T/a.mp3" "$T/$sheet.cue"
+  grep -qF "$sheet.cue" "$T/stderr" || fail "cue-import of the $sheet sheet: the message does not name it"
+done
+expect_refusal "cue-import of binary data" "$BENCH" cue-import "$T/a.mp3" "$T/junk.cue"
+grep -qF "不是文本文件" "$T/stderr" || fail "cue-import of binary data: the message does not say why"
+{ printf '\xff\xfe'; printf 'TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n' \
+    | iconv -f UTF-8 -t UTF-16LE; } >"$T/wide.cue"
+[ "$("$BENCH" cue-import "$T/a.mp3" "$T/wide.cue")" = "38" ] || fail "cue-import of a UTF-16 sheet"
 
 # The normal cases still work.
 "$BENCH" merge "$T/m.mp3" "$T/a.mp3" "$T/b.mp3" >/dev/null || fail "merge a b"

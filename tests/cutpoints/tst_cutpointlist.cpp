@@ -1,5 +1,7 @@
-// Cut point list: the editing operations, the segment and block lists, and the ".ptl" bytes.
+// Cut point list: the editing operations, the segment and block lists, the ".ptl" bytes, and the
+// rules that keep every piece holding an audio frame.
 #include "CCutPointList.h"
+#include "CCutPointRules.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,8 +11,10 @@
 
 using Ints = std::vector<int>;
 using Ranges = std::vector<std::pair<int, int>>;
+using Verdict = CCutPointRules::Verdict;
 Q_DECLARE_METATYPE(Ints)
 Q_DECLARE_METATYPE(Ranges)
+Q_DECLARE_METATYPE(Verdict)
 
 namespace {
 
@@ -288,6 +292,77 @@ private slots:
         const Ints loaded = CCutPointList::ParseFileBytes(kKey + "=900\r\n" + kKey + "=-1\r\n" + kKey + "=50\r\n");
         QCOMPARE(list.InsertValues(loaded, 250), 0);
         QCOMPARE(list.Points(), (Ints { 50, 100, 250, 900 }));
+    }
+
+    // A point is refused when a segment [a, b] or a block [a, b) it makes would hold no audio
+    // frame of the file (100 frames; with a header frame, frame 0 carries no audio).
+    void rulesRefuseEmptyPieces_data()
+    {
+        QTest::addColumn<int>("header");
+        QTest::addColumn<Ints>("points");
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<Verdict>("verdict");
+        QTest::newRow("inside") << 0 << Ints { 10, 50 } << 30 << Verdict::Allowed;
+        QTest::newRow("same frame") << 0 << Ints { 10, 50 } << 50 << Verdict::Duplicate;
+        QTest::newRow("beside another") << 0 << Ints { 10, 50 } << 51 << Verdict::Allowed;
+        QTest::newRow("frame 0: block [0, 0)") << 0 << Ints {} << 0 << Verdict::TooEarly;
+        QTest::newRow("frame 1") << 0 << Ints {} << 1 << Verdict::Allowed;
+        QTest::newRow("negative") << 0 << Ints {} << -1 << Verdict::TooEarly;
+        QTest::newRow("header: block [0, 1)") << 1 << Ints {} << 1 << Verdict::TooEarly;
+        QTest::newRow("header: frame 2") << 1 << Ints {} << 2 << Verdict::Allowed;
+        QTest::newRow("last but one") << 0 << Ints {} << 98 << Verdict::Allowed;
+        QTest::newRow("last frame: segment [100, 99]") << 0 << Ints {} << 99 << Verdict::TooLate;
+        QTest::newRow("past the end") << 0 << Ints {} << 500 << Verdict::TooLate;
+    }
+
+    void rulesRefuseEmptyPieces()
+    {
+        QFETCH(int, header);
+        QFETCH(Ints, points);
+        QFETCH(int, frame);
+        QFETCH(Verdict, verdict);
+        const int frames = 100;
+        const CCutPointRules rules(header, frames);
+        QCOMPARE(rules.Check(points, frame), verdict);
+        QCOMPARE(rules.Message(verdict, frame).isEmpty(), verdict == Verdict::Allowed);
+        // The verdict agrees with the pieces the list then makes.
+        CCutPointList list = ListOf(points);
+        list.Insert(frame);
+        bool empty = false;
+        for (const auto &[first, last] : list.Segments(frames))
+            empty = empty || std::max(first, header) > std::min(last, frames - 1);
+        for (const auto &[first, end] : list.Blocks(frames))
+            empty = empty || std::max(first, header) >= std::min(end, frames);
+        QCOMPARE(empty, verdict != Verdict::Allowed);
+        int found = 0;
+        QCOMPARE(rules.FindFault(list.Points(), &found), verdict);
+        if (verdict != Verdict::Allowed)
+            QCOMPARE(found, frame);
+    }
+
+    // A loaded list keeps what is allowed, in order, and counts what it leaves out.
+    void rulesMergeDropsAndCounts()
+    {
+        const CCutPointRules rules(0, 100);
+        int dropped = -1;
+        QCOMPARE(rules.Merge({ 10 }, { 50, 10, 0, 99, 50, 20, -1, 1000, 98 }, &dropped),
+                 (Ints { 10, 20, 50, 98 }));
+        QCOMPARE(dropped, 6);
+        QVERIFY(CCutPointRules::DroppedMessage(6).contains(QStringLiteral("6 个分割点")));
+        QVERIFY(CCutPointRules::DroppedMessage(0).isEmpty());
+        // No file: nothing is allowed.
+        QCOMPARE(CCutPointRules().Merge({}, { 1, 2 }, &dropped), Ints {});
+        QCOMPARE(dropped, 2);
+        // Too few audio frames for any cut.
+        QCOMPARE(CCutPointRules(1, 3).Merge({}, { 0, 1, 2, 3 }, &dropped), Ints {});
+    }
+
+    void equalPartPointsAreTheInsertedOnes()
+    {
+        QCOMPARE(CCutPointList::EqualPartPoints(3, 1000), (Ints { 332, 665 }));
+        QCOMPARE(CCutPointList::EqualPartPoints(3, 3), (Ints { 0, 1 }));
+        QCOMPARE(CCutPointList::EqualPartPoints(4, 3), Ints {});
+        QCOMPARE(CCutPointList::EqualPartPoints(1, 30), Ints {});
     }
 };
 

@@ -1,5 +1,6 @@
-// CUE sheets and label files: reading (encodings, quoting, missing indexes, long sheets), the
-// mapping of outside times onto MP3 frames at several sample rates, and writing and reading back.
+// CUE sheets and label files: reading (encodings, UTF-16, binary data, quoting, missing indexes,
+// long sheets), the mapping of outside times onto MP3 frames at several sample rates, files that
+// give nothing to import, and writing and reading back.
 #include "CCueSheet.h"
 #include "CCueWriter.h"
 #include "CCutPointImport.h"
@@ -53,6 +54,13 @@ private slots:
     void labelRoundTrip_data();
     void labelRoundTrip();
     void filesFromDisk();
+    void textOrBinary_data();
+    void textOrBinary();
+    void utf16Sheets_data();
+    void utf16Sheets();
+    void labelSkippedLinesNamed();
+    void filesThatGiveNothing_data();
+    void filesThatGiveNothing();
 };
 
 void TestCutPointsImport::gridMapsToContainingFrame_data()
@@ -258,7 +266,7 @@ void TestCutPointsImport::labelFiles_data()
         << Cuts{478, 1148} << QStringList{"", "A", "B"} << 0 << 0;
     QTest::newRow("bad lines counted")
         << QByteArray("12,5\t13\tcomma\nabc\tdef\tx\n-1\t2\tneg\n1e3\t1\texp\n12.5\t13\tok\n")
-        << Cuts{478} << QStringList{"", "ok"} << 4 << 0;
+        << Cuts{478} << QStringList{"", "ok"} << 4 << 1;
     QTest::newRow("spaces, label with tabs kept")
         << QByteArray("12.5 13 two words\n20\t21\ta\tb\n") << Cuts{478, 765}
         << QStringList{"", "two words", "a b"} << 0 << 0;
@@ -384,6 +392,140 @@ void TestCutPointsImport::filesFromDisk()
     QVERIFY(!ok);
     QVERIFY(!CCutPointImport::WriteFile(dir.filePath("no/such/folder/x.cue"), "x", error));
     QVERIFY(error.contains(QStringLiteral("x.cue")));
+}
+
+void TestCutPointsImport::textOrBinary_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("binary");
+    const QString text = QStringLiteral("TITLE \"专辑\"\r\nTRACK 01 AUDIO\r\n\tINDEX 01 00:00:00\r\n");
+    QTest::newRow("utf-8") << text.toUtf8() << false;
+    QTest::newRow("gbk") << GbkCodec::FromUnicode(text) << false;
+    QByteArray le("\xFF\xFE");
+    le.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::newRow("utf-16 le with bom") << le << false;
+    QTest::newRow("utf-16 le without bom") << le.mid(2) << true;
+    QByteArray mp3;
+    QFile fixture(FIXTURE_DIR "/mpeg1_44k_cbr128_stereo.mp3");
+    if (fixture.open(QIODevice::ReadOnly))
+        mp3 = fixture.read(4096);
+    QTest::newRow("mp3 file") << mp3 << true;
+    QByteArray noise;
+    for (int i = 0; i < 2000; ++i)
+        noise.append(char(1 + (i * 7919) % 255)); // no NUL byte
+    QTest::newRow("bytes without nul") << noise << true;
+    QTest::newRow("one odd character") << QByteArray("TRACK 01 AUDIO\x01\nINDEX 01 00:00:00\n") << false;
+}
+
+void TestCutPointsImport::textOrBinary()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, binary);
+    QVERIFY(!bytes.isEmpty());
+    QCOMPARE(CCutPointImport::IsBinary(bytes), binary);
+}
+
+void TestCutPointsImport::utf16Sheets_data()
+{
+    QTest::addColumn<bool>("littleEndian");
+    QTest::newRow("little endian") << true;
+    QTest::newRow("big endian") << false;
+}
+
+void TestCutPointsImport::utf16Sheets()
+{
+    QFETCH(bool, littleEndian);
+    const QString text = QStringLiteral("FILE \"访谈.mp3\" MP3\r\nTRACK 01 AUDIO\r\nTITLE \"开场白\"\r\n"
+                                        "INDEX 01 00:00:00\r\nTRACK 02 AUDIO\r\nTITLE \"第二部分\"\r\n"
+                                        "INDEX 01 00:10:00\r\n");
+    QByteArray bytes(littleEndian ? "\xFF\xFE" : "\xFE\xFF", 2);
+    for (QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    CCueSheet cue;
+    cue.Parse(bytes);
+    const CCutPointImport r = cue.Map(CFrameGrid(44100, 1152, 1000), QStringLiteral("访谈.mp3"));
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(u'|')));
+    QCOMPARE(ToList(r.cuts), Cuts{382});
+    QCOMPARE(Titles(r), (QStringList{QStringLiteral("开场白"), QStringLiteral("第二部分")}));
+}
+
+void TestCutPointsImport::labelSkippedLinesNamed()
+{
+    CLabelFile labels;
+    labels.Parse("\r\n1.0\t2.0\tA\r\nnot a label\r\n\r\n3,5\t4\tB\r\n5\t6\tC\r\n");
+    QCOMPARE(labels.Skipped(), 2);
+    QCOMPARE(labels.FirstSkippedLine(), 3);
+    const CCutPointImport r = labels.Map(CFrameGrid(44100, 1152, 5000));
+    QCOMPARE(ToList(r.cuts), (Cuts{38, 191}));
+    QCOMPARE(r.warnings, QStringList{QStringLiteral("跳过了 2 行无法识别的内容（第一处在第 3 行）")});
+    labels.Parse("1\t2\tA\n");
+    QCOMPARE(labels.FirstSkippedLine(), 0);
+    QVERIFY(labels.Map(CFrameGrid(44100, 1152, 5000)).warnings.isEmpty());
+}
+
+// A file that gives no cut point is refused with what was wrong, first, and the problems met
+// while reading after it.
+void TestCutPointsImport::filesThatGiveNothing_data()
+{
+    QTest::addColumn<bool>("cue");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("empty sheet") << true << QByteArray() << QStringLiteral("是空的") << QString();
+    QTest::newRow("blank sheet") << true << QByteArray("\r\n \n") << QStringLiteral("是空的")
+                                 << QString();
+    QTest::newRow("binary sheet") << true << QByteArray("ID3\x04\0\0\0\0\0\x10\xFF\xFB", 13)
+                                  << QStringLiteral("不是文本文件") << QString();
+    QTest::newRow("no tracks") << true << QByteArray("REM just a note\nTITLE \"x\"\n")
+                               << QStringLiteral("没有曲目") << QString();
+    QTest::newRow("track without index")
+        << true << QByteArray("TRACK 01 AUDIO\nTITLE \"x\"\n") << QStringLiteral("没有曲目")
+        << QStringLiteral("曲目 1 没有 INDEX 01");
+    QTest::newRow("one track at the start")
+        << true << QByteArray("TRACK 01 AUDIO\nINDEX 01 00:00:00\n")
+        << QStringLiteral("开头之后、结尾之前") << QString();
+    QTest::newRow("tracks past the end")
+        << true << QByteArray("TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 50:00:00\n")
+        << QStringLiteral("开头之后、结尾之前") << QStringLiteral("在文件结尾之后");
+    QTest::newRow("empty label list") << false << QByteArray() << QStringLiteral("是空的") << QString();
+    QTest::newRow("binary label list") << false << QByteArray(64, '\0')
+                                       << QStringLiteral("不是文本文件") << QString();
+    QTest::newRow("no valid label line")
+        << false << QByteArray("one\ttwo\nthree\n") << QStringLiteral("没有有效的标签行")
+        << QStringLiteral("跳过了 2 行无法识别的内容（第一处在第 1 行）");
+    QTest::newRow("labels past the end")
+        << false << QByteArray("0\t1\tA\n600\t601\tB\n") << QStringLiteral("开头之后、结尾之前")
+        << QStringLiteral("在文件结尾之后");
+}
+
+void TestCutPointsImport::filesThatGiveNothing()
+{
+    QFETCH(bool, cue);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QFETCH(QString, detail);
+    QTemporaryDir dir;
+    CMp3File mp3(FIXTURE_DIR "/mpeg1_44k_cbr128_stereo.mp3");
+    mp3.Scan();
+    QVERIFY(mp3.Count() > 50);
+    const QString path = dir.filePath(cue ? QStringLiteral("表.cue") : QStringLiteral("表.txt"));
+    QString error;
+    QVERIFY(CCutPointImport::WriteFile(path, bytes, error));
+    bool ok = true;
+    const CCutPointImport r = cue ? CCutPointImport::FromCueFile(path, mp3, &ok)
+                                  : CCutPointImport::FromLabelFile(path, mp3, &ok);
+    QVERIFY(!ok);
+    QVERIFY(r.cuts.empty());
+    QCOMPARE(r.pieces.size(), size_t(1));
+    QVERIFY(!r.warnings.isEmpty());
+    QVERIFY2(r.warnings[0].startsWith(QStringLiteral("没有导入分割点")), qPrintable(r.warnings[0]));
+    QVERIFY2(r.warnings[0].contains(path) && r.warnings[0].contains(reason),
+             qPrintable(r.warnings[0]));
+    if (!detail.isEmpty())
+        QVERIFY2(r.warnings.join(u'|').contains(detail), qPrintable(r.warnings.join(u'|')));
 }
 
 QTEST_GUILESS_MAIN(TestCutPointsImport)

@@ -29,6 +29,9 @@ constexpr int kRate = 22050;
 constexpr int kSpf = 576;
 constexpr int kCodecDelay = 576 + 529;
 int FrameAt(double seconds) { return static_cast<int>((seconds * kRate + kCodecDelay) / kSpf); }
+// Waits for a search of a small fixture to end: long enough for a machine under heavy load; a
+// wait that succeeds returns as soon as the search has ended.
+constexpr int kLongWait = 120000;
 
 QString Fixture(const char *name)
 {
@@ -252,7 +255,7 @@ void TestSilence::dialogFindsAndApplies()
             start = b;
     QVERIFY(start);
     QTest::mouseClick(start, Qt::LeftButton);
-    QTRY_COMPARE(found.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, kLongWait);
     QCOMPARE(dlg.Pauses().size(), size_t(2));
     QCOMPARE(dlg.CutFrames().size(), size_t(2));
     QCOMPARE(dlg.findChild<QTreeWidget *>()->topLevelItemCount(), 2);
@@ -267,7 +270,7 @@ void TestSilence::dialogFindsAndApplies()
              (Frames{dlg.Pauses()[0].end - lead, dlg.Pauses()[1].end - lead}));
 
     for (QRadioButton *r : dlg.findChildren<QRadioButton *>())
-        if (r->text() == QStringLiteral("添加到现有切割点"))
+        if (r->text() == QStringLiteral("添加到现有分割点"))
             r->click();
     QVERIFY(!dlg.ReplaceExisting());
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -282,7 +285,7 @@ void TestSilence::dialogSuggestsAndReuses()
     dlg.show();
     QSignalSpy found(&dlg, &CSilenceDlg::PausesFound);
     dlg.StartSearch();
-    QTRY_COMPARE(found.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, kLongWait);
     QVERIFY(dlg.Pauses().empty());
     QVERIFY(dlg.HasResult() && dlg.Result().hasSuggestion);
     QLabel *summary = nullptr;
@@ -318,12 +321,12 @@ void TestSilence::dialogCancel()
             stop = b;
     QVERIFY(stop && stop->isEnabled());
     QTest::mouseClick(stop, Qt::LeftButton);
-    QTRY_COMPARE(cancelled.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(cancelled.count(), 1, kLongWait);
     QCOMPARE(found.count(), 0);
     QVERIFY(!dlg.IsSearching() && !dlg.HasResult());
     // A search after a stop starts afresh and completes.
     dlg.StartSearch();
-    QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, kLongWait);
     QCOMPARE(dlg.Pauses().size(), size_t(80));
 
     // Closing, or destroying, a dialog while its search runs stops and waits for the search.

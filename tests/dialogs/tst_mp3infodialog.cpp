@@ -44,7 +44,7 @@ void TestMp3InfoDialog::rows_data()
     QTest::addColumn<Rows>("tag"); // rows from 8 on
 
     const Rows cbr128
-        = { { "采样率：", "44100 Hz" }, { "比特率：", "128000 bps" }, { "声道：", "2" } };
+        = { { "采样率：", "44100 Hz" }, { "比特率：", "128000 比特/秒" }, { "声道：", "2" } };
     // The fixture's tag has a GBK title and artist, and an ID3v1.1 track number in the comment.
     QTest::newRow("GBK tag") << "id3v1_gbk_mpeg1_44k.mp3" << QByteArray() << cbr128
                              << Rows { { "标题：", "测试标题" },
@@ -56,7 +56,7 @@ void TestMp3InfoDialog::rows_data()
                             << Rows { { "ID3 标签没找到！", "" } };
     QTest::newRow("mono MPEG-2") << "mpeg2_22k_cbr64_mono.mp3" << QByteArray()
                                  << Rows { { "采样率：", "22050 Hz" },
-                                           { "比特率：", "64000 bps" },
+                                           { "比特率：", "64000 比特/秒" },
                                            { "声道：", "1" } }
                                  << Rows { { "ID3 标签没找到！", "" } };
     // Without frames the format rows stay empty instead of describing a frame that is not there.

@@ -5,6 +5,7 @@
 // single-instance lock of the real executable.
 #include "CAddListDlg.h"
 #include "CCommandTable.h"
+#include "CCutPointCommands.h"
 #include "CDesktopSettings.h"
 #include "CHelpWindow.h"
 #include "CLevelFiller.h"
@@ -15,11 +16,13 @@
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CProgressDialog.h"
+#include "CSaveWizard.h"
 #include "CSettingsStore.h"
 #include "CSplitterApp.h"
 #include "CToolBarEx.h"
 #include "CWavePanel.h"
 #include "CWorkspaceView.h"
+#include "SaveJob.h"
 #include "CMP3InfoPanel.h"
 #include "resource.h"
 
@@ -30,6 +33,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLockFile>
 #include <QMenu>
@@ -60,9 +64,9 @@ namespace {
 
 const QString kFixture = QStringLiteral(FIXTURE_DIR "/mpeg1_44k_cbr128_stereo.mp3");
 const QString kFixture2 = QStringLiteral(FIXTURE_DIR "/mpeg1_48k_cbr128_stereo.mp3");
-// Copies of kFixture in a file whose levels take seconds to measure in the background (about
-// 230,000 frames, 97 MB).
-const int kBigFileCopies = 4000;
+// Waits for work to end (a load, a measurement of a small fixture): long enough for a machine
+// under heavy load; a wait that succeeds returns as soon as the work has ended.
+const int kLongWait = 120000;
 
 const int kNeedsFile[] = { ID_FILE_SAVE_SPLIT, ID_SAVE_BLOCK,     ID_CONVERT_WAV,
                            ID_MP3_INFO,        ID_PLAY,           ID_STOP,
@@ -77,9 +81,9 @@ const int kAlwaysEnabled[] = { ID_FILE_OPEN_MP3, ID_MERGE,      ID_SETTINGS,    
 // that it also works while the code under test sits in exec()). A poll that finds none within
 // 20 s ends, so that it cannot answer a window of a later test.
 template<typename T>
-void AnswerNext(std::function<void(T *)> answer)
+void AnswerNext(std::function<void(T *)> answer, QObject *scope = nullptr)
 {
-    auto *timer = new QTimer;
+    auto *timer = new QTimer(scope);
     timer->setInterval(10);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, answer, tries] {
@@ -112,7 +116,10 @@ void AnswerBox(BoxSeen *seen, QMessageBox::StandardButton button = QMessageBox::
         seen->text = box->text();
         seen->icon = box->icon();
         ++seen->count;
-        box->button(button)->click();
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
     });
 }
 
@@ -138,6 +145,32 @@ void AnswerFileDialog(const QString &path)
     });
 }
 
+// Answers the next question about unsaved cut points with `button` (保存, 不保存 or 取消),
+// recording the box like AnswerBox; `after` runs just before the answer (it may wait for the next
+// window the answer brings up).
+void AnswerUnsaved(BoxSeen *seen, QMessageBox::StandardButton button,
+                   std::function<void()> after = {}, QObject *scope = nullptr)
+{
+    AnswerNext<QMessageBox>([seen, button, after](QMessageBox *box) {
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        ++seen->count;
+        QStringList texts;
+        for (QMessageBox::StandardButton b : { QMessageBox::Save, QMessageBox::Discard,
+                                               QMessageBox::Cancel })
+            texts << (box->button(b) ? box->button(b)->text() : QString());
+        if (texts != QStringList({ "保存", "不保存", "取消" }))
+            seen->text = "wrong buttons: " + texts.join(u',');
+        if (after)
+            after();
+        if (QAbstractButton *b = box->button(button))
+            b->click();
+        else
+            box->reject();
+    }, scope);
+}
+
 QMimeData *UrlData(const QStringList &paths)
 {
     auto *data = new QMimeData;
@@ -160,14 +193,18 @@ void Drop(CMainFrame *frame, const QStringList &paths)
     QApplication::sendEvent(frame, &drop);
 }
 
-// Counts the times a widget is shown.
+// Counts the times a label is shown, with its text each time.
 class ShowCounter final : public QObject {
 public:
     int shows = 0;
+    QStringList texts;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
             ++shows;
+            if (auto *label = qobject_cast<QLabel *>(watched))
+                texts << label->text();
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -196,8 +233,6 @@ class TestMainFrame : public QObject {
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    QTemporaryDir m_bigDir; // BigFile()
-    QString m_bigFile;
     std::unique_ptr<CMainFrame> m_frame;
 
     QString SettingsFile() const { return m_dir->filePath(QStringLiteral("quorvel.ini")); }
@@ -234,31 +269,29 @@ private:
         return states;
     }
 
-    // Opens `path` and waits until the loading task has handed the file over.
-    void OpenAndWait(const QString &path)
+    // Opens `path` and waits until the loading task has ended (handed the file over, refused or
+    // cancelled it). False when it did not end; callers check before they touch the window's
+    // file.
+    [[nodiscard]] bool OpenAndWait(const QString &path)
     {
         QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
         m_frame->OpenMp3File(path);
-        QVERIFY(loaded.wait(20000));
-        QVERIFY(!m_frame->IsLoading());
+        return (loaded.count() > 0 || loaded.wait(kLongWait)) && !m_frame->IsLoading();
     }
 
-    // kBigFileCopies of kFixture back to back, written once for all tests; empty on failure.
-    QString BigFile()
+    // `copies` of kFixture back to back in the test's folder; empty on failure.
+    QString LongFile(int copies)
     {
-        if (!m_bigFile.isEmpty())
-            return m_bigFile;
-        const QString path = m_bigDir.filePath(QStringLiteral("长文件.mp3"));
+        const QString path = m_dir->filePath(QStringLiteral("long%1.mp3").arg(copies));
         QFile fixture(kFixture);
-        QFile big(path);
-        if (!fixture.open(QIODevice::ReadOnly) || !big.open(QIODevice::WriteOnly))
+        QFile out(path);
+        if (!fixture.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
             return QString();
         const QByteArray bytes = fixture.readAll();
-        for (int i = 0; i < kBigFileCopies; ++i) {
-            if (big.write(bytes) != bytes.size())
+        for (int i = 0; i < copies; ++i) {
+            if (out.write(bytes) != bytes.size())
                 return QString();
         }
-        m_bigFile = path;
         return path;
     }
 
@@ -332,7 +365,7 @@ private slots:
         QVERIFY(!m_frame->ToolBar()->Button(1)->isEnabled()); // save split files
         QVERIFY(m_frame->ToolBar()->Button(0)->isEnabled());   // open
 
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         for (int id : kNeedsFile)
             QVERIFY2(m_frame->Action(id)->isEnabled(), qPrintable(QString::number(id)));
         QVERIFY(m_frame->ToolBar()->Button(1)->isEnabled());
@@ -344,7 +377,7 @@ private slots:
         m_frame->OpenMp3File(kFixture);
         QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture);
         QVERIFY(m_frame->IsLoading());
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(kLongWait));
         QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture);
     }
 
@@ -376,9 +409,9 @@ private slots:
         QCOMPARE(items.at(9)->text(), QStringLiteral("/music/R&&B.mp3"));
 
         // Opening the same file twice moves it to the end instead of adding it again.
-        OpenAndWait(kFixture);
-        OpenAndWait(kFixture2);
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
+        QVERIFY(OpenAndWait(kFixture2));
+        QVERIFY(OpenAndWait(kFixture));
         const QStringList after = m_frame->Settings()->RecentFiles();
         QCOMPARE(after.size(), 10);
         QCOMPARE(after.mid(8), QStringList({ kFixture2, kFixture }));
@@ -405,7 +438,7 @@ private slots:
         // Triggering the entry from the menu opens the file (the menu is rebuilt meanwhile).
         QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
         m_frame->RecentMenu()->actions().at(1)->trigger();
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(kLongWait));
         QVERIFY(m_frame->CurrentFile());
         QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture);
         QCOMPARE(m_frame->Settings()->RecentFiles().last(), kFixture);
@@ -425,7 +458,7 @@ private slots:
     {
         QFETCH(QStringList, paths);
         QFETCH(QString, error);
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         CMp3File *before = m_frame->CurrentFile();
         const QString title = m_frame->windowTitle();
 
@@ -445,7 +478,7 @@ private slots:
     {
         QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
         Drop(m_frame.get(), { kFixture2 });
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(kLongWait));
         QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
         QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture2);
     }
@@ -482,7 +515,7 @@ private slots:
             connect(progress->Bar(), &QProgressBar::valueChanged, this,
                     [&positions](int v) { positions << v; });
         }, Qt::BlockingQueuedConnection);
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(kLongWait));
 
         CMp3File *file = m_frame->CurrentFile();
         QVERIFY(file);
@@ -529,7 +562,7 @@ private slots:
         QVERIFY(task && task->BackgroundLevels());
         QSignalSpy texts(task, &CLoadThread::ProgressText);
         QSignalSpy ranges(task, &CLoadThread::ProgressRange);
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(kLongWait));
         QCOMPARE(texts.size(), 1);
         QCOMPARE(texts.at(0).at(0).toString(), CLoadThread::ScanText());
         QCOMPARE(ranges.size(), 1);
@@ -541,7 +574,7 @@ private slots:
         QCOMPARE(file->BackgroundLevels() != nullptr, !quickLoad);
         if (quickLoad)
             return;
-        QTRY_VERIFY_WITH_TIMEOUT(file->BackgroundLevels()->Finished(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(file->BackgroundLevels()->Finished(), kLongWait);
         for (int i = 0; i < file->Count(); i += CLoadThread::kLevelStep)
             QVERIFY2(file->Frame(i)->HasLevel(), qPrintable(QString::number(i)));
     }
@@ -581,10 +614,45 @@ private slots:
         QVERIFY(progress.Text().isEmpty());
     }
 
-    // A file large enough that its levels are still being measured when the window shows it:
-    // the status bar says so with the share done until the measurement ends; another file takes
-    // the note away at once (its own, quickly measured, ends it), and with the setting off it
-    // never shows.
+    // The note on its own, over a measurement the test steers: it shows the share done from
+    // the first poll while the measurement runs, follows it, and goes when it ends; a hand-over
+    // (Restart) takes it away at once and polls only while something runs.
+    void levelIndicatorShowsTheShareWhileRunning()
+    {
+        bool running = true;
+        int done = 420;
+        CLevelIndicator indicator([&](CLevelProgress &progress) { progress.Update(running, 1000, done); });
+        indicator.Restart();
+        QVERIFY(indicator.IsPolling());
+        QVERIFY(!indicator.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(indicator.isVisible(), kLongWait);
+        QCOMPARE(indicator.text(), QStringLiteral("正在测量波形电平… 42%"));
+        done = 990;
+        QTRY_COMPARE_WITH_TIMEOUT(indicator.text(), QStringLiteral("正在测量波形电平… 99%"), kLongWait);
+        running = false;
+        done = 1000;
+        QTRY_VERIFY_WITH_TIMEOUT(!indicator.IsPolling(), kLongWait);
+        QVERIFY(!indicator.isVisible());
+        QVERIFY(indicator.text().isEmpty());
+
+        // Finished before the hand-over (a small file): never polled, never shown.
+        indicator.Restart();
+        QVERIFY(!indicator.IsPolling());
+        // Running, then another file whose measurement has ended: the note goes at once.
+        running = true;
+        done = 0;
+        indicator.Restart();
+        QTRY_VERIFY_WITH_TIMEOUT(indicator.isVisible(), kLongWait);
+        running = false;
+        indicator.Restart();
+        QVERIFY(!indicator.isVisible());
+        QVERIFY(!indicator.IsPolling());
+    }
+
+    // The window's note follows the open file's own measurement (small fixtures; the test waits
+    // for the measurement to end, however long that takes): whatever it showed meanwhile was
+    // the share done, it is gone once the measurement has ended, another file takes it away at
+    // once, and with the setting off nothing is measured and nothing shows.
     void levelIndicatorFollowsTheMeasurement_data()
     {
         QTest::addColumn<bool>("backgroundLevels");
@@ -598,15 +666,15 @@ private slots:
     {
         QFETCH(bool, backgroundLevels);
         QFETCH(bool, openAnother);
-        const QString big = BigFile();
-        QVERIFY(!big.isEmpty());
         CLevelIndicator *indicator = m_frame->LevelIndicator();
         QVERIFY(indicator && !indicator->isVisible());
         ShowCounter shown;
         indicator->installEventFilter(&shown);
         m_frame->Settings()->SetBackgroundLevels(backgroundLevels);
-        OpenAndWait(big);
-        const CLevelFiller *filler = m_frame->CurrentFile()->BackgroundLevels();
+        QVERIFY(OpenAndWait(kFixture));
+        CMp3File *file = m_frame->CurrentFile();
+        QVERIFY(file);
+        const CLevelFiller *filler = file->BackgroundLevels();
         if (!backgroundLevels) {
             QVERIFY(!filler);
             QVERIFY(!indicator->IsPolling());
@@ -614,18 +682,20 @@ private slots:
             return;
         }
         QVERIFY(filler);
-        QTRY_VERIFY(indicator->isVisible());
-        static const QRegularExpression text(QStringLiteral("^正在测量波形电平… (100|[1-9]?[0-9])%$"));
-        QVERIFY2(text.match(indicator->text()).hasMatch(), qPrintable(indicator->text()));
         if (openAnother) {
-            OpenAndWait(kFixture2);
+            QVERIFY(OpenAndWait(kFixture2));
             QVERIFY(!indicator->isVisible());
-            filler = m_frame->CurrentFile()->BackgroundLevels();
+            file = m_frame->CurrentFile();
+            QVERIFY(file);
+            filler = file->BackgroundLevels();
             QVERIFY(filler);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(filler->Finished(), 60000);
-        QTRY_VERIFY(!indicator->IsPolling());
+        QTRY_VERIFY_WITH_TIMEOUT(filler->Finished(), kLongWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!indicator->IsPolling(), kLongWait);
         QVERIFY(!indicator->isVisible());
+        static const QRegularExpression text(QStringLiteral("^正在测量波形电平… (100|[1-9]?[0-9])%$"));
+        for (const QString &seen : shown.texts)
+            QVERIFY2(text.match(seen).hasMatch(), qPrintable(seen));
     }
 
     // "取消" in the progress window (pressed as soon as it shows, while the main window is
@@ -642,7 +712,7 @@ private slots:
     {
         QFETCH(bool, backgroundLevels);
         m_frame->Settings()->SetBackgroundLevels(backgroundLevels);
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         CMp3File *before = m_frame->CurrentFile();
         QVERIFY(before);
         const int count = before->Count();
@@ -666,7 +736,7 @@ private slots:
                 QTest::mouseClick(cancel, Qt::LeftButton);
             clicked = true;
         }, Qt::BlockingQueuedConnection);
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(kLongWait));
         QVERIFY(clicked);
         QVERIFY(buttonUsable);
         QVERIFY(task->Cancelled());
@@ -682,7 +752,7 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!QApplication::activeModalWidget()); // no message box
         // The window still works: another load of the same file goes through.
-        OpenAndWait(kFixture2);
+        QVERIFY(OpenAndWait(kFixture2));
         QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
     }
 
@@ -708,7 +778,7 @@ private slots:
             handedOver = t == &task && t->File() != nullptr;
         }, Qt::DirectConnection);
         QCOMPARE(task.Resume(), 1);
-        QVERIFY(task.Wait(20000));
+        QVERIFY(task.Wait(kLongWait));
         QVERIFY(handedOver);
         std::unique_ptr<CMp3File> file = task.TakeFile();
         QVERIFY(file && !task.File());
@@ -732,7 +802,7 @@ private slots:
         QSignalSpy ranges(&task, &CLoadThread::ProgressRange);
         QSignalSpy posted(&task, &CLoadThread::ProgressPosted);
         QCOMPARE(task.Resume(), 1);
-        QVERIFY(task.Wait(20000));
+        QVERIFY(task.Wait(kLongWait));
         QCOMPARE(ranges.size(), 1);
         QCOMPARE(ranges.at(0).at(0).toInt(), 0);
         QCOMPARE(ranges.at(0).at(1).toInt(), -1);
@@ -793,7 +863,7 @@ private slots:
 
         CWavePanel *panel = m_frame->WavePanel();
         if (withFile) {
-            OpenAndWait(kFixture);
+            QVERIFY(OpenAndWait(kFixture));
             panel->SetCursorFrame(20);
             QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
             panel->ScrollToFrame(10);
@@ -811,10 +881,16 @@ private slots:
         QCOMPARE(menuStates.size(), 2);
         QCOMPARE(menuStates.at(0), withFile);
 
+        // With a file, its changed cut point goes unsaved (不保存) before the refusal is told.
         BoxSeen box;
-        AnswerBox(&box);
-        OpenAndWait(path);
-        QTRY_COMPARE(box.count, 1);
+        BoxSeen question;
+        if (withFile)
+            AnswerUnsaved(&question, QMessageBox::Discard, [&box] { AnswerBox(&box); });
+        else
+            AnswerBox(&box);
+        QVERIFY(OpenAndWait(path));
+        QTRY_COMPARE_WITH_TIMEOUT(box.count, 1, kLongWait);
+        QCOMPARE(question.count, withFile ? 1 : 0);
         QCOMPARE(box.caption, QStringLiteral("错误"));
         QCOMPARE(box.text, message);
         QCOMPARE(box.icon, QMessageBox::Critical);
@@ -836,10 +912,12 @@ private slots:
 
         // The file open before stays usable; a real file opens afterwards as usual.
         if (withFile) {
+            panel->SetCursorFrame(30);
             QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
             QCOMPARE(panel->CutPoints().Count(), 2);
+            AnswerUnsaved(&question, QMessageBox::Discard);
         }
-        OpenAndWait(kFixture2);
+        QVERIFY(OpenAndWait(kFixture2));
         QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
         QVERIFY(panel->CutPoints().IsEmpty());
         QVERIFY(m_frame->Action(ID_SET_CUTPOINT)->isEnabled());
@@ -848,18 +926,168 @@ private slots:
 
     void openingAnotherFileDropsFileAndCutPoints()
     {
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         CWavePanel *panel = m_frame->WavePanel();
         panel->SetCursorFrame(20);
         QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
         QCOMPARE(panel->CutPoints().Points(), std::vector<int>({ 20 }));
 
-        OpenAndWait(kFixture2);
+        BoxSeen question;
+        AnswerUnsaved(&question, QMessageBox::Discard);
+        QVERIFY(OpenAndWait(kFixture2));
+        QCOMPARE(question.count, 1);
         QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), kFixture2);
         QCOMPARE(panel->File(), m_frame->CurrentFile());
         QVERIFY(panel->CutPoints().IsEmpty());
         QCOMPARE(panel->CursorFrame(), 0);
         QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture2);
+    }
+
+    // Cut points changed since they were last saved or loaded are asked about before they go:
+    // on 退出, on closing the window and on opening another file. 保存 writes a ".ptl" file
+    // first and goes on (a cancelled file dialog goes nowhere), 不保存 goes on, 取消 stays.
+    void unsavedCutPointsAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("chooseFile");
+        QTest::addColumn<bool>("goesOn");
+        for (const char *action : { "exit", "close", "open" }) {
+            const QString name = QString::fromLatin1(action);
+            QTest::newRow(qPrintable(name + ", 保存")) << name << int(QMessageBox::Save) << true << true;
+            QTest::newRow(qPrintable(name + ", 保存, no file chosen"))
+                    << name << int(QMessageBox::Save) << false << false;
+            QTest::newRow(qPrintable(name + ", 不保存")) << name << int(QMessageBox::Discard) << false << true;
+            QTest::newRow(qPrintable(name + ", 取消")) << name << int(QMessageBox::Cancel) << false << false;
+        }
+    }
+
+    void unsavedCutPointsAreAskedAbout()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        QFETCH(bool, chooseFile);
+        QFETCH(bool, goesOn);
+        QVERIFY(OpenAndWait(kFixture));
+        CWavePanel *panel = m_frame->WavePanel();
+        panel->SetCursorFrame(20);
+        QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
+        QVERIFY(m_frame->CutPointCommands()->IsModified());
+
+        const QString ptl = m_dir->filePath(QStringLiteral("unsaved.ptl"));
+        BoxSeen question;
+        bool fileDialog = false;
+        AnswerUnsaved(&question, QMessageBox::StandardButton(answer), [&] {
+            if (answer != QMessageBox::Save)
+                return;
+            AnswerNext<QFileDialog>([&](QFileDialog *dialog) {
+                fileDialog = true;
+                if (chooseFile)
+                    ChooseFile(dialog, ptl);
+                else
+                    dialog->reject();
+            });
+        });
+        if (action == "open") {
+            QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+            m_frame->OpenMp3File(kFixture2);
+            QCOMPARE(m_frame->IsLoading(), goesOn);
+            if (goesOn)
+                QVERIFY(loaded.wait(kLongWait));
+        } else if (action == "exit") {
+            QVERIFY(m_frame->OnCommand(ID_APP_EXIT));
+        } else {
+            QCOMPARE(m_frame->close(), goesOn);
+        }
+        QCOMPARE(question.count, 1);
+        QCOMPARE(question.caption, QStringLiteral("保存分割点"));
+        QCOMPARE(question.text, QStringLiteral("分割点已经修改，尚未保存到文件。\n要保存分割点吗？"));
+        QCOMPARE(question.icon, QMessageBox::Question);
+        QCOMPARE(fileDialog, answer == QMessageBox::Save);
+        QCOMPARE(QFile::exists(ptl), answer == QMessageBox::Save && chooseFile);
+        if (QFile::exists(ptl)) {
+            QFile written(ptl);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.readAll(), QByteArray("\xD6\xA1=20\r\n"));
+        }
+        CMp3File *file = m_frame->CurrentFile();
+        QVERIFY(file);
+        if (action == "open") {
+            QCOMPARE(QString::fromStdString(file->FileName()), goesOn ? kFixture2 : kFixture);
+            QCOMPARE(panel->CutPoints().Points(), goesOn ? std::vector<int>() : std::vector<int>({ 20 }));
+        } else {
+            QCOMPARE(m_frame->isVisible(), !goesOn);
+            QCOMPARE(panel->CutPoints().Points(), std::vector<int>({ 20 }));
+        }
+    }
+
+    // No question while the list is as it was opened, saved or loaded (undo back to that state
+    // included).
+    void unchangedCutPointsAreNotAskedAbout()
+    {
+        QObject scope;
+        BoxSeen question;
+        AnswerUnsaved(&question, QMessageBox::Cancel, {}, &scope);
+        QVERIFY(OpenAndWait(kFixture));
+        CWavePanel *panel = m_frame->WavePanel();
+        const CCutPointCommands *commands = m_frame->CutPointCommands();
+        QVERIFY(!commands->IsModified());
+        panel->SetCursorFrame(20);
+        QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
+        QVERIFY(commands->IsModified());
+        QVERIFY(m_frame->OnCommand(ID_EDIT_UNDO));
+        QVERIFY(!commands->IsModified());
+        QVERIFY(m_frame->OnCommand(ID_EDIT_REDO));
+        QVERIFY(commands->IsModified());
+
+        const QString ptl = m_dir->filePath(QStringLiteral("kept.ptl"));
+        AnswerFileDialog(ptl);
+        QVERIFY(m_frame->OnCommand(ID_SAVE_CUTPOINTS));
+        QVERIFY(!commands->IsModified());
+        panel->SetCursorFrame(30);
+        QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
+        QVERIFY(commands->IsModified());
+        AnswerNext<QFileDialog>([ptl](QFileDialog *dialog) {
+            AnswerNext<CAddListDlg>([](CAddListDlg *choice) { choice->accept(); });
+            ChooseFile(dialog, ptl);
+        });
+        QVERIFY(m_frame->OnCommand(ID_LOAD_CUTPOINTS));
+        QCOMPARE(panel->CutPoints().Points(), std::vector<int>({ 20 }));
+        QVERIFY(!commands->IsModified());
+
+        QVERIFY(OpenAndWait(kFixture2));
+        QVERIFY(m_frame->close());
+        QCOMPARE(question.count, 0);
+    }
+
+    // The save wizard proposes the remembered output folder while it exists, else the folder
+    // of the source (a fresh profile remembers a music folder that may not be there).
+    void wizardProposesAnExistingFolder_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("remembered folder exists") << true;
+        QTest::newRow("remembered folder missing") << false;
+    }
+
+    void wizardProposesAnExistingFolder()
+    {
+        QFETCH(bool, exists);
+        const QString remembered = m_dir->filePath(QStringLiteral("音乐"));
+        if (exists)
+            QVERIFY(QDir().mkpath(remembered));
+        m_frame->Settings()->SetDefaultFolder(remembered);
+        QVERIFY(OpenAndWait(kFixture));
+        QString proposed;
+        AnswerNext<CSaveWizard>([&proposed](CSaveWizard *wizard) {
+            for (int i = 0; i < 5 && wizard->currentId() != CSaveWizard::Step04; ++i)
+                wizard->next();
+            if (auto *edit = wizard->currentPage()->findChild<QLineEdit *>(QString::number(IDC_WIZ_FOLDER)))
+                proposed = edit->text();
+            wizard->reject();
+        });
+        QVERIFY(m_frame->OnCommand(ID_FILE_SAVE_SPLIT));
+        QCOMPARE(proposed, QDir::toNativeSeparators(exists ? remembered : QFileInfo(kFixture).absolutePath()));
+        QCOMPARE(SaveJob::ProposedFolder(QString(), kFixture), QFileInfo(kFixture).absolutePath());
     }
 
     // Each opened file starts at frame 0 with the scroll thumb at the left, whatever the file
@@ -876,7 +1104,7 @@ private slots:
             out.write(bytes);
         out.close();
 
-        OpenAndWait(longPath);
+        QVERIFY(OpenAndWait(longPath));
         CWavePanel *panel = m_frame->WavePanel();
         QScrollBar *bar = panel->horizontalScrollBar();
         panel->SetScrollPosition(bar->maximum());
@@ -884,13 +1112,13 @@ private slots:
         panel->RepaintNow();
         QVERIFY(panel->DrawnFirstFrame() > 1000);
 
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         panel->RepaintNow();
         QCOMPARE(bar->value(), bar->minimum());
         QCOMPARE(panel->FirstVisibleFrame(), 0);
         QCOMPARE(panel->DrawnFirstFrame(), 0);
 
-        OpenAndWait(longPath);
+        QVERIFY(OpenAndWait(longPath));
         panel->RepaintNow();
         QCOMPARE(bar->value(), bar->minimum());
         QCOMPARE(panel->DrawnFirstFrame(), 0);
@@ -899,7 +1127,7 @@ private slots:
 
     void setCutPointUsesTheCursor()
     {
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         CWavePanel *panel = m_frame->WavePanel();
         panel->SetCursorFrame(30);
         QVERIFY(m_frame->OnCommand(ID_SET_CUTPOINT));
@@ -918,7 +1146,7 @@ private slots:
     void clearAsksFirst()
     {
         QFETCH(bool, yes);
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         CWavePanel *panel = m_frame->WavePanel();
         panel->InsertCutPoint(10);
         panel->InsertCutPoint(40);
@@ -928,14 +1156,14 @@ private slots:
         QVERIFY(m_frame->OnCommand(ID_CLEAR_CUTPOINTS));
         QCOMPARE(box.count, 1);
         QCOMPARE(box.caption, QStringLiteral("警告"));
-        QCOMPARE(box.text, QStringLiteral("您确定清除全部的切割点？"));
+        QCOMPARE(box.text, QStringLiteral("您确定清除全部的分割点？"));
         QCOMPARE(box.icon, QMessageBox::Question);
         QCOMPARE(panel->CutPoints().Count(), yes ? 0 : 2);
     }
 
     void saveCutPointsWritesThePtlFile()
     {
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         CWavePanel *panel = m_frame->WavePanel();
         panel->InsertCutPoint(25);
         panel->InsertCutPoint(5);
@@ -955,7 +1183,7 @@ private slots:
 
     void saveCutPointsReportsAFailure()
     {
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         m_frame->WavePanel()->InsertCutPoint(5);
         // A folder takes the chosen name after the dialog has closed: no one, not even root,
         // can write the file then.
@@ -986,7 +1214,7 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(std::vector<int>, expected);
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         CWavePanel *panel = m_frame->WavePanel();
         panel->InsertCutPoint(20);
         const QString path = m_dir->filePath("list.ptl");
@@ -1016,12 +1244,14 @@ private slots:
 
     void loadCutPointsStopsAtTheCapacity()
     {
-        OpenAndWait(kFixture);
+        const QString longFile = LongFile(30); // about 1800 frames
+        QVERIFY(!longFile.isEmpty());
+        QVERIFY(OpenAndWait(longFile));
         const QString path = m_dir->filePath("big.ptl");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        for (int i = 0; i < CCutPointList::kCapacity + 6; ++i)
-            f.write(QByteArray("\xD6\xA1=") + QByteArray::number(i % 50) + "\r\n");
+        for (int i = 1; i <= CCutPointList::kCapacity + 6; ++i)
+            f.write(QByteArray("\xD6\xA1=") + QByteArray::number(i) + "\r\n");
         f.close();
 
         BoxSeen box;
@@ -1046,7 +1276,7 @@ private slots:
         auto *replace = dialog.findChild<QRadioButton *>(QString::number(IDC_ADDLIST_REPLACE));
         auto *add = dialog.findChild<QRadioButton *>(QString::number(IDC_ADDLIST_APPEND));
         QVERIFY(replace && add);
-        QCOMPARE(replace->text(), QStringLiteral("清除旧的剪切点并从文件增加新的点"));
+        QCOMPARE(replace->text(), QStringLiteral("清除旧的分割点并从文件增加新的分割点"));
         QCOMPARE(add->text(), QStringLiteral("增加新的分割点到当前分割点列表"));
         QVERIFY(replace->isChecked());
         QCOMPARE(dialog.Choice(), int(CAddListDlg::ReplacePoints));
@@ -1131,7 +1361,7 @@ private slots:
     void shutDownSavesTheSettings()
     {
         m_frame->Settings()->SetQuickLoad(true);
-        OpenAndWait(kFixture);
+        QVERIFY(OpenAndWait(kFixture));
         m_frame.reset();
         CSettingsStore reread(SettingsFile());
         QVERIFY(reread.QuickLoad());
@@ -1173,12 +1403,12 @@ private slots:
         one.setProcessEnvironment(env);
         one.start(QUORVEL_EXE, {});
         QVERIFY(one.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), kLongWait);
 
         QProcess two;
         two.setProcessEnvironment(env);
         two.start(QUORVEL_EXE, {});
-        QVERIFY(two.waitForFinished(20000));
+        QVERIFY(two.waitForFinished(kLongWait));
         QCOMPARE(two.exitStatus(), QProcess::NormalExit);
         QCOMPARE(two.exitCode(), 0);
         QVERIFY(two.readAllStandardOutput().isEmpty());

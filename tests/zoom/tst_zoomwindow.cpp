@@ -202,13 +202,13 @@ void TestZoomWindow::insertAndDeleteAreUndoable()
     panel->SetCursorFrame(450);
     Key(Qt::Key_Insert);
     QCOMPARE(panel->CutPoints().Points(), (std::vector<int> { 300, 450, 600 }));
-    QCOMPARE(undo->text(), QStringLiteral("撤销 插入切割点"));
+    QCOMPARE(undo->text(), QStringLiteral("撤销 插入分割点"));
     // Delete removes the point at the cursor (here found after Ctrl+Right onto it).
     panel->SetCursorFrame(100);
     Key(Qt::Key_Right, Qt::ControlModifier);
     Key(Qt::Key_Delete);
     QCOMPARE(panel->CutPoints().Points(), (std::vector<int> { 450, 600 }));
-    QCOMPARE(undo->text(), QStringLiteral("撤销 删除切割点"));
+    QCOMPARE(undo->text(), QStringLiteral("撤销 删除分割点"));
     // Delete away from every point changes nothing and adds no step.
     panel->SetCursorFrame(1000);
     Key(Qt::Key_Delete);
@@ -264,6 +264,8 @@ void TestZoomWindow::windowRemembered()
     m_frame->Settings()->SetPrelistenBeforeMs(1500);
     m_frame->resize(820, 540);
     m_frame->move(40, 30);
+    // The cut points made in init() go unsaved.
+    AnswerNext<QMessageBox>(this, [](QMessageBox *box) { box->button(QMessageBox::Discard)->click(); });
     QVERIFY(m_frame->close());
     m_frame.reset();
 
