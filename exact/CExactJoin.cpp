@@ -3,7 +3,9 @@
 #include "CExactPlan.h"
 #include "CExactSource.h"
 #include "CExactWriter.h"
+#include "CReservoirJunction.h"
 #include "CSideInfo.h"
+#include "Crc16.h"
 #include "FileAccess.h"
 #include "MpegTables.h"
 
@@ -12,12 +14,14 @@
 
 namespace {
 
-// Every whole index frame of every input, header frames included: the plain join.
+// Every whole index frame of every input but their header frames: the plain join. A header
+// frame inside a stream plays as a frame of silence, and the first one would describe the
+// first input alone.
 void PlanPlain(const std::vector<const CExactSource *> &sources, CExactPlan &plan)
 {
     for (const CExactSource *source : sources) {
         const int input = plan.AddInput(source);
-        for (int i = 0; i < source->Count(); ++i) {
+        for (int i = source->HeaderFrames(); i < source->Count(); ++i) {
             const int64_t at = source->EntryOffset(i);
             const int64_t length
                 = std::min<int64_t>(source->EntryLength(i), source->FileSize() - at);
@@ -56,6 +60,69 @@ int RepeatedLead(const CExactSource &prev, const CExactSource &next)
     return carrier + repeated;
 }
 
+// The junction behind input `prev`: the data-area bytes from where its last frame's main data
+// begins to the end of its data area, and that frame's main-data bits.
+std::unique_ptr<CReservoirJunction> Junction(const CExactSource &prev)
+{
+    const int last = prev.AudioFrames() - 1;
+    CSideInfo info;
+    if (last < 0 || !prev.ReadSideInfo(last, info))
+        return nullptr;
+    const int tail = info.MainDataBegin() + std::max(info.DataBytes(), 0);
+    auto junction = std::make_unique<CReservoirJunction>(prev.ReservoirBefore(last + 1, tail),
+                                                         info.MainDataBits());
+    return junction->Valid() ? std::move(junction) : nullptr;
+}
+
+// Data-area bytes at the end of the joined stream once `source` (frames from `start` on) is
+// in it, up to `cap`; `before` are the bytes in front of its frames.
+int64_t TailDataBytes(const CExactSource &source, int start, int cap, int64_t before)
+{
+    int64_t bytes = 0;
+    for (int a = source.AudioFrames() - 1; a >= start && bytes < cap; --a) {
+        CSideInfo info;
+        if (!source.ReadSideInfo(a, info))
+            return bytes;
+        bytes += std::max(info.DataBytes(), 0);
+    }
+    return std::min<int64_t>(bytes < cap ? bytes + before : bytes, cap);
+}
+
+// Padding of the joined stream: the last input's. An input without a LAME tag has none to
+// give; when the first input's tag was written for exactly the frames joined (the first piece
+// of a frame-copied split keeps its source's header, and its pieces joined in order give the
+// source's frames back), that tag's padding ends the stream.
+int EndPadding(const std::vector<const CExactSource *> &sources, const CExactPlan &plan)
+{
+    const CExactSource &last = *sources.back();
+    if (last.HasGapless())
+        return last.Padding();
+    const CExactSource &first = *sources.front();
+    const CLameHeader *tag = first.Tag();
+    if (!first.HasGapless() || !tag->HasMusicCrc() || tag->Frames() != plan.Frames())
+        return last.Padding();
+    uint16_t crc = 0;
+    for (const CExactPlan::Item &item : plan.Items()) {
+        if (item.input < 0) {
+            crc = Crc16::Arc(crc, item.bytes.data(), item.bytes.size());
+            continue;
+        }
+        const CExactSource &in = *plan.Inputs()[static_cast<size_t>(item.input)];
+        int e = in.HasEntryCrcs() ? in.EntryAt(item.offset) : -1;
+        int64_t covered = 0;
+        while (e >= 0 && e < in.Count() && covered < item.length
+               && in.EntryOffset(e) == item.offset + covered) {
+            const int64_t length = in.EntryLength(e);
+            crc = Crc16::ArcCombine(crc, in.EntryCrc(e), length);
+            covered += length;
+            ++e;
+        }
+        if (covered != item.length)
+            return last.Padding();
+    }
+    return crc == tag->MusicCrc() ? first.Padding() : last.Padding();
+}
+
 } // namespace
 
 CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
@@ -84,6 +151,7 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
         }
     }
     const int spf = head.SamplesPerFrame();
+    const int reservoir = MpegTables::ReservoirBytes(head.Version());
     // Carriers made here take the first frame's rate where they can, so that a join of CBR
     // pieces (whose carriers are dropped or at that rate) stays CBR with an "Info" header.
     const int firstIndex = head.EntryBitrateIndex(head.HeaderFrames());
@@ -91,28 +159,43 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
     auto seen = [&cbr, firstIndex](int bitrateIndex) { cbr = cbr && bitrateIndex == firstIndex; };
 
     int delay = 0;
+    // Data-area bytes at the end of the joined stream so far (up to a reservoir), and those of
+    // them that are the inputs' own (copied or silenced frames, not a carrier's zeros).
+    int64_t streamBytes = 0;
+    int64_t ownBytes = 0;
+    bool lastOwn = false; // the last frame so far is the previous input's (copied or silenced)
     std::vector<uint8_t> frame;
     for (size_t k = 0; k < sources.size(); ++k) {
         const CExactSource &source = *sources[k];
         const int input = plan.AddInput(&source);
         const int start = k > 0 ? RepeatedLead(*sources[k - 1], source) : 0;
 
-        // Leading frames whose main data begins before this input's first data byte.
+        // Leading frames whose main data begins before this input's first data byte are kept
+        // when they continue the stream of the input before (a piece cut on a frame boundary
+        // behind it) and the joined stream holds the bytes they point at as that input's own.
+        // The others are silenced, and a carrier in front holds zeros where the joined stream
+        // has fewer bytes than they skip back.
         std::vector<bool> silence;
         int missing = 0;
         if (start == 0) {
-            int available = 0;
+            std::unique_ptr<CReservoirJunction> junction;
+            if (k > 0 && lastOwn)
+                junction = Junction(*sources[k - 1]);
+            bool continuing = junction != nullptr;
+            int64_t inside = 0; // data bytes of this input before frame a
             const int limit = std::min(source.AudioFrames(), kMaxLeadingChecked);
-            const int reservoir = MpegTables::ReservoirBytes(source.Version());
-            for (int a = 0; a < limit && available < reservoir; ++a) {
+            for (int a = 0; a < limit && inside < reservoir; ++a) {
                 CSideInfo info;
                 if (!source.ReadSideInfo(a, info))
                     break;
-                const bool short_ = info.MainDataBegin() > available;
-                if (short_)
-                    missing = std::max(missing, info.MainDataBegin() - available);
-                silence.push_back(short_);
-                available += std::max(info.DataBytes(), 0);
+                const int mdb = info.MainDataBegin();
+                if (continuing)
+                    continuing = junction->Continue(8 * (inside - mdb), info.MainDataBits());
+                const bool keep = mdb <= inside || (continuing && mdb <= ownBytes + inside);
+                if (!keep)
+                    missing = std::max<int>(missing, static_cast<int>(mdb - streamBytes - inside));
+                silence.push_back(!keep);
+                inside += std::max(info.DataBytes(), 0);
             }
         }
         // A silent carrier in front: zero bytes for the silenced frames to point at, and the
@@ -126,12 +209,20 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
             h.sourceTag = source.Tag();
             delay = source.Delay() + (carrier ? spf : 0);
         }
+        int64_t carrierBytes = 0;
         if (carrier) {
             plan.AddMadeFrame(CSideInfo::MakeSilentFrame(
-                firstHeader, std::vector<uint8_t>(static_cast<size_t>(missing), 0), firstIndex));
-            seen(plan.Items().back().bytes[2] >> 4);
+                firstHeader, std::vector<uint8_t>(static_cast<size_t>(std::max(missing, 0)), 0),
+                firstIndex));
+            const std::vector<uint8_t> &made = plan.Items().back().bytes;
+            seen(made[2] >> 4);
+            CSideInfo info;
+            if (info.Read(made.data(), made.size()))
+                carrierBytes = info.DataBytes();
+            lastOwn = false;
         }
         for (int a = start; a < source.AudioFrames(); ++a) {
+            lastOwn = true;
             if (static_cast<size_t>(a) < silence.size() && silence[static_cast<size_t>(a)]) {
                 CSideInfo info;
                 if (source.ReadFrame(a, frame) && info.Read(frame.data(), frame.size())) {
@@ -144,13 +235,15 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
             plan.AddCopiedFrame(input, source.FrameOffset(a), source.FrameLength(a));
             seen(source.EntryBitrateIndex(source.HeaderFrames() + a));
         }
+        streamBytes = TailDataBytes(source, start, reservoir, streamBytes + carrierBytes);
+        ownBytes = TailDataBytes(source, start, reservoir, carrier ? 0 : ownBytes);
     }
     plan.SetExact(true);
     CExactPlan::Header &h = plan.HeaderValues();
     h.preferredBitrateIndex = cbr ? firstIndex : 0;
     h.info = cbr;
     h.delay = std::clamp(delay, 0, CLameHeader::kMaxDelay);
-    h.padding = std::clamp(sources.back()->Padding(), 0, CLameHeader::kMaxPadding);
+    h.padding = std::clamp(EndPadding(sources, plan), 0, CLameHeader::kMaxPadding);
     return plan;
 }
 

@@ -2,9 +2,13 @@
 // Clean joins of MP3 files: every input's header frame is dropped and one new header frame
 // describes the whole (frames, bytes, TOC, delay of the first input, padding of the last).
 // Adjacent exact pieces of one source rejoin byte for byte (the repeated carrier and lead frames
-// are recognised and dropped); an input whose first frames point at reservoir bytes that are
-// not there gets those frames silenced behind a zero carrier frame. Inputs of differing version,
-// sample rate or channel count, and inputs that cannot be cut exactly, are joined plainly.
+// are recognised and dropped); pieces cut on frame boundaries rejoin byte for byte too (a frame
+// that reaches back into the piece before it continues that piece's stream and is kept). An
+// input whose first frames point at reservoir bytes that are not there (the start of a join,
+// or the end of an unrelated stream in front) gets those frames silenced, behind a zero carrier
+// frame where the joined stream has too few bytes in front of them. Inputs of differing version,
+// sample rate or channel count, and inputs that cannot be cut exactly, are joined plainly: their
+// audio frames as they are, without any header frame.
 
 #include "ExactTypes.h"
 

@@ -5,10 +5,15 @@
 #include "CExactWriter.h"
 #include "CMp3File.h"
 #include "CSideInfo.h"
+#include "MpegTables.h"
 
 #include <algorithm>
 
 namespace {
+
+// Frames of a piece looked at for reservoir bytes never sent: only a stream's first few frames
+// (fewer data bytes in front of them than a reservoir holds) can have any.
+constexpr int kLeadingChecked = 64;
 
 int64_t FloorDiv(int64_t a, int64_t b)
 {
@@ -57,20 +62,33 @@ CExactPlan CExactPiece::Plan(const CExactSource &source, int first, int endExclu
                                   source.AudioFrames() - 1);
     const int64_t l = std::min<int64_t>(FloorDiv(w1, spf), source.AudioFrames() - 1);
 
-    // The carrier: a silent frame in front, holding the reservoir bytes the first frame
-    // points at, or standing for the zero state before the stream's first frame.
-    bool carrier = false;
-    std::vector<uint8_t> reservoir;
-    if (f < 0) {
-        f = 0;
-        carrier = true;
-    } else {
-        CSideInfo info;
-        if (source.ReadSideInfo(static_cast<int>(f), info) && info.MainDataBegin() > 0) {
-            carrier = true;
-            reservoir = source.ReservoirBefore(static_cast<int>(f), info.MainDataBegin());
+    // The carrier: a silent frame in front, standing for the zero state before the stream's
+    // first frame, or holding the reservoir bytes the first frame points at. A frame whose
+    // reservoir bytes were never sent (a stream that starts inside the reservoir) is copied
+    // silenced, as decoders play it in the source; the carrier then holds zeros for it to
+    // point at, never bytes that would decode as its data.
+    bool carrier = f < 0;
+    f = std::max<int64_t>(f, 0);
+    int need = 0;
+    CSideInfo info;
+    if (source.ReadSideInfo(static_cast<int>(f), info))
+        need = info.MainDataBegin();
+    int64_t before = -1; // data bytes of the stream before frame f, read when needed
+    for (int64_t a = f; a <= l && a < f + kLeadingChecked; ++a) {
+        if (source.NeverSentBytes(static_cast<int>(a)) == 0)
+            continue;
+        if (before < 0) {
+            before = 0;
+            for (int j = 0; j < f && source.ReadSideInfo(j, info); ++j)
+                before += std::max(info.DataBytes(), 0);
         }
+        need = std::max<int>(need, static_cast<int>(std::min<int64_t>(
+                                       before + source.NeverSentBytes(static_cast<int>(a)),
+                                       MpegTables::ReservoirBytes(source.Version()))));
     }
+    const std::vector<uint8_t> reservoir
+        = need > 0 ? source.ReservoirBefore(static_cast<int>(f), need) : std::vector<uint8_t>();
+    carrier = carrier || need > 0;
     const int64_t delay = w0 - f * spf - CExactSource::kDecoderDelay + (carrier ? spf : 0);
     const int64_t frames = (carrier ? 1 : 0) + std::max<int64_t>(l - f + 1, 0);
     const int64_t padding = frames * spf - delay - (e - b);
@@ -85,16 +103,29 @@ CExactPlan CExactPiece::Plan(const CExactSource &source, int first, int endExclu
     uint8_t head[4] = {0, 0, 0, 0};
     source.ReadAt(source.FrameOffset(static_cast<int>(f)), head, 4);
     const int cbrIndex = source.IsCbr() ? source.CbrBitrateIndex() : 0;
-    if (carrier)
+    // "Info" only when every audio frame has the source's one rate: a carrier at another rate
+    // (its rate's data area too small for the reservoir) makes the piece VBR.
+    bool oneRate = source.IsCbr();
+    if (carrier) {
         plan.AddMadeFrame(CSideInfo::MakeSilentFrame(head, reservoir, cbrIndex));
-    for (int64_t a = f; a <= l; ++a)
-        plan.AddCopiedFrame(input, source.FrameOffset(static_cast<int>(a)),
-                            source.FrameLength(static_cast<int>(a)));
+        oneRate = oneRate && (plan.Items().back().bytes[2] >> 4) == cbrIndex;
+    }
+    std::vector<uint8_t> frame;
+    for (int64_t a = f; a <= l; ++a) {
+        const int at = static_cast<int>(a);
+        if (source.NeverSentBytes(at) > 0 && source.ReadFrame(at, frame)
+            && info.Read(frame.data(), frame.size())) {
+            info.Silence(frame.data());
+            plan.AddMadeFrame(frame);
+            continue;
+        }
+        plan.AddCopiedFrame(input, source.FrameOffset(at), source.FrameLength(at));
+    }
     plan.SetExact(true);
     CExactPlan::Header &h = plan.HeaderValues();
     std::copy(head, head + 4, h.audioHeader);
     h.preferredBitrateIndex = cbrIndex;
-    h.info = source.IsCbr();
+    h.info = oneRate;
     h.delay = static_cast<int>(delay);
     h.padding = static_cast<int>(padding);
     h.sourceTag = source.Tag();

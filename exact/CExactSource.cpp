@@ -135,6 +135,24 @@ void CExactSource::Model()
     m_spf = MpegTables::SamplesPerFrame(a0.version, MpegTables::kLayer3);
     const int64_t raw = int64_t(m_audioFrames) * m_spf;
     m_total = HasGapless() ? std::max<int64_t>(0, raw - m_tag.Delay() - m_tag.Padding()) : raw;
+
+    // Only frames with fewer data bytes in front than a reservoir holds can reach before them.
+    const int reservoir = MpegTables::ReservoirBytes(a0.version);
+    int64_t before = 0;
+    for (int a = 0; a < m_audioFrames && before < reservoir; ++a) {
+        CSideInfo info;
+        if (!ReadSideInfo(a, info))
+            break;
+        m_neverSent.push_back(static_cast<int>(std::max<int64_t>(info.MainDataBegin() - before, 0)));
+        before += std::max(info.DataBytes(), 0);
+    }
+}
+
+int CExactSource::NeverSentBytes(int a) const
+{
+    return a >= 0 && static_cast<size_t>(a) < m_neverSent.size()
+        ? m_neverSent[static_cast<size_t>(a)]
+        : 0;
 }
 
 int CExactSource::EntryAt(int64_t offset) const

@@ -79,6 +79,10 @@ public:
     // The `count` bytes that end the data areas before audio frame a (the bytes its
     // main_data_begin points at); zeros where the stream has none.
     std::vector<uint8_t> ReservoirBefore(int a, int count) const;
+    // Bytes by which audio frame a's main data begins before the stream's first data byte: a
+    // stream that starts inside the bit reservoir (cut from a longer one) reaches back into
+    // bytes never sent with its first frames, which decoders play as silence. 0 for others.
+    int NeverSentBytes(int a) const;
 
 private:
     struct Entry {
@@ -96,6 +100,7 @@ private:
     int64_t m_fileSize = 0;
     std::vector<Entry> m_entries;
     std::vector<uint16_t> m_crcs;
+    std::vector<int> m_neverSent; // NeverSentBytes of the first frames
     std::string m_fallback;
     int m_headerFrames = 0;
     int m_audioFrames = 0;

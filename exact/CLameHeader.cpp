@@ -95,6 +95,11 @@ int CLameHeader::Padding() const
     return m_padding;
 }
 
+uint16_t CLameHeader::MusicCrc() const
+{
+    return static_cast<uint16_t>((m_lame[kMusicCrc] << 8) | m_lame[kMusicCrc + 1]);
+}
+
 std::string CLameHeader::Encoder() const
 {
     if (!m_hasLame)

@@ -30,6 +30,9 @@ public:
     int Delay() const;
     int Padding() const;
     std::string Encoder() const; // up to 9 characters, trailing zeros dropped
+    // The LAME extension's CRC-16/ARC of the audio frames the header was written for.
+    bool HasMusicCrc() const { return m_hasLame; }
+    uint16_t MusicCrc() const;
 
     // --- building a header frame -------------------------------------------------------------
     // Header-frame bit rate index for the audio frame header `audioHeader`: `preferred` when a

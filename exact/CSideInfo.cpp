@@ -32,6 +32,23 @@ bool CSideInfo::Read(const uint8_t *bytes, size_t size)
     m_sideInfoZero = true;
     for (int i = 0; i < m_sideInfoBytes; ++i)
         m_sideInfoZero = m_sideInfoZero && si[i] == 0;
+    // part2_3_length (12 bits) of each granule and channel: behind main_data_begin, the
+    // private bits and (MPEG-1) scfsi, one granule-channel block (59 / 63 bits) after another.
+    auto bits = [si](int at, int count) {
+        int value = 0;
+        for (int i = at; i < at + count; ++i)
+            value = (value << 1) | ((si[i >> 3] >> (7 - (i & 7))) & 1);
+        return value;
+    };
+    const bool mono = m_channelMode == 3;
+    const int channels = mono ? 1 : 2;
+    const bool mpeg1 = m_version == MpegTables::kMpeg1;
+    const int granules = mpeg1 ? 2 : 1;
+    const int first = mpeg1 ? 9 + (mono ? 5 : 3) + 4 * channels : 8 + (mono ? 1 : 2);
+    const int block = mpeg1 ? 59 : 63;
+    m_mainDataBits = 0;
+    for (int g = 0; g < granules * channels; ++g)
+        m_mainDataBits += bits(first + g * block, 12);
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
     int Length() const { return m_length; }         // from the header's bit rate and padding
     int DataBytes() const { return m_length - m_dataOffset; }
     int MainDataBegin() const { return m_mainDataBegin; }
+    // Bits of main data the frame reads (part2_3_length over its granules and channels).
+    int MainDataBits() const { return m_mainDataBits; }
     int SamplesPerFrame() const { return m_version == 3 ? 1152 : 576; }
     // All side-info bytes are zero: the frame decodes as silence and takes no reservoir bytes.
     bool SideInfoIsZero() const { return m_sideInfoZero; }
@@ -59,5 +61,6 @@ private:
     int m_dataOffset = 0;
     int m_length = 0;
     int m_mainDataBegin = 0;
+    int m_mainDataBits = 0;
     bool m_sideInfoZero = false;
 };

@@ -1,9 +1,11 @@
-// Reads arbitrary bytes as a frame's side info and as a Xing/Info + LAME header frame, then
-// builds a header frame from what was read and checks that it reads back with the same counts,
-// delay and padding.
+// Reads arbitrary bytes as a frame's side info, as the tail of a stream at a junction and as a
+// Xing/Info + LAME header frame, then builds a header frame from what was read and checks that
+// it reads back with the same counts, delay and padding.
 #include "CLameHeader.h"
+#include "CReservoirJunction.h"
 #include "CSideInfo.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -23,6 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!made.Read(carrier.data(), carrier.size()) || !made.SideInfoIsZero()
             || made.DataBytes() < info.MainDataBegin())
             std::abort();
+    }
+    if (size >= 4) {
+        // A junction behind these bytes (a tail is at most a reservoir and a frame, under 2 kB):
+        // reads stay inside them, whatever the bit counts.
+        const size_t tail = std::min<size_t>(size, 2048);
+        const int lastBits = (data[0] << 4) | (data[1] >> 4);
+        CReservoirJunction junction(std::vector<uint8_t>(data + 2, data + tail), lastBits);
+        for (int k = 0; k < 4 && junction.Valid(); ++k) {
+            const int64_t begin = -8 * int64_t(data[2 + k % (tail - 2)]) + k;
+            const int64_t before = junction.MainDataEnd();
+            if (junction.Continue(begin, data[3 % size] << 3) && begin < 0
+                && (begin < before || junction.EndsWithFill()))
+                std::abort();
+        }
+        CReservoirJunction::IsFill(std::vector<uint8_t>(data, data + tail), int64_t(data[1]),
+                                   int64_t(tail) * 8 - data[1]);
     }
     CLameHeader tag;
     if (!tag.Read(data, size) || size < 4)

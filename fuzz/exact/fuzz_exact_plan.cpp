@@ -1,6 +1,6 @@
 // Scans arbitrary bytes as an MP3 file and plans exact pieces and a join of it: counts and
 // gapless fields stay in range, copies stay inside the file, the join's frame walk finds the
-// index's frames, and a piece writes without harm.
+// index's frames, the file cut on a frame boundary joins again, and a piece writes without harm.
 #include "CExactJoin.h"
 #include "CExactPiece.h"
 #include "CExactPlan.h"
@@ -49,6 +49,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             || walked.EntryLength(i) != source.EntryLength(i))
             std::abort();
     Check(CExactJoin::Plan({&walked, &source, &walked}), int64_t(size));
+
+    // The input cut on a frame boundary and joined again: the second half's first frames
+    // reach back into the first half's bytes.
+    if (n > 1) {
+        const int64_t at = source.EntryOffset(std::max(a, 1) < n ? std::max(a, 1) : n - 1);
+        if (at > 0 && at < int64_t(size)) {
+            FuzzFile first(data, size_t(at));
+            FuzzFile second(data + at, size - size_t(at));
+            const CExactSource sa(first.Path());
+            const CExactSource sb(second.Path());
+            const CExactPlan plan = CExactJoin::Plan({&sa, &sb});
+            for (const CExactPlan::Item &item : plan.Items())
+                if (item.input >= 0
+                    && (item.offset < 0
+                        || item.offset + item.length
+                            > (item.input == 0 ? at : int64_t(size) - at)))
+                    std::abort();
+        }
+    }
 
     const int out = memfd_create("out", MFD_CLOEXEC);
     if (out >= 0) {

@@ -105,6 +105,8 @@ private slots:
     void equalParts_data();
     void equalParts();
     void cancelAndWriteFailure();
+    void mergeDropsEveryHeaderFrame_data();
+    void mergeDropsEveryHeaderFrame();
 };
 
 void TestBatchFrames::durations_data()
@@ -533,6 +535,46 @@ void TestBatchFrames::cancelAndWriteFailure()
     QCOMPARE(emptySink.LastText(), std::string(FrameTexts::NoFiles));
     QVERIFY(!CFrameSplit::Run({vbr}, "", request, emptySink));
     QCOMPARE(emptySink.LastText(), std::string(BatchTexts::OutputFolderEmpty));
+}
+
+void TestBatchFrames::mergeDropsEveryHeaderFrame_data()
+{
+    QTest::addColumn<QStringList>("inputs");
+    // Each of these inputs but the free-format one starts with a LAME Info or Xing frame.
+    QTest::newRow("formats differ") << QStringList{"exact/cbr_info_44k_stereo.mp3",
+                                                   "exact/mpeg2_22k_mono.mp3",
+                                                   "exact/crc_48k_mono.mp3"};
+    QTest::newRow("free format") << QStringList{"exact/cbr_info_44k_stereo.mp3",
+                                                "frames/free_format.mp3",
+                                                "frames/vbr_xing.mp3"};
+}
+
+void TestBatchFrames::mergeDropsEveryHeaderFrame()
+{
+    // Inputs that cannot be joined cleanly are joined as they are, with the user warned: every
+    // input's audio frames, none of their header frames (inside the stream one plays as a
+    // frame of silence; the first would describe the first input alone).
+    QFETCH(QStringList, inputs);
+    QTemporaryDir dir;
+    std::vector<std::string> paths;
+    std::vector<uint8_t> expected;
+    for (const QString &input : inputs) {
+        paths.push_back(Fixture(input.toUtf8().constData()));
+        CMp3File file(paths.back());
+        file.Scan();
+        const CFrameTimeline timeline(file);
+        QVERIFY(!timeline.Empty());
+        const std::vector<uint8_t> frames = FrameBytes(timeline, 0, timeline.Count());
+        expected.insert(expected.end(), frames.begin(), frames.end());
+    }
+    RecordingSink sink;
+    FrameJobResult merged;
+    QVERIFY(CFrameMerge::Run(paths, dir.filePath("merged").toStdString(), sink, {}, &merged));
+    QCOMPARE(merged.notes.size(), size_t(1));
+    const std::vector<uint8_t> bytes = ReadAll(merged.written.at(0));
+    QVERIFY(bytes == expected);
+    for (const char *tag : {"Xing", "Info"})
+        QVERIFY2(std::search(bytes.begin(), bytes.end(), tag, tag + 4) == bytes.end(), tag);
 }
 
 QTEST_GUILESS_MAIN(TestBatchFrames)

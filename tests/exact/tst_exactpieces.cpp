@@ -4,6 +4,7 @@
 
 #include "CExactJoin.h"
 #include "CExactPiece.h"
+#include "CExactPlan.h"
 #include "CExactSource.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
@@ -52,6 +53,39 @@ std::vector<int> Cuts(const QString &set, int count, int h, int64_t z, int spf)
     return {0, count - 1, count}; // a last piece of one frame
 }
 
+std::string TagName(const std::vector<uint8_t> &head)
+{
+    return std::string(reinterpret_cast<const char *>(&head[TagOffset(head.data())]), 4);
+}
+
+// Every audio frame (after the header frame) has the same bit rate.
+bool OneRate(const CMp3File &file)
+{
+    for (int i = 2; i < file.Count(); ++i)
+        if (file.Frame(i)->BitrateIndex() != file.Frame(1)->BitrateIndex())
+            return false;
+    return true;
+}
+
+// Source audio frame i as an output carries it: silenced (side info zero but main_data_begin)
+// where the source's reservoir bytes were never sent.
+std::vector<uint8_t> ExpectedFrame(const CMp3File &src, const CExactSource &model, int i)
+{
+    std::vector<uint8_t> frame = FrameBytes(src, model.HeaderFrames() + i);
+    CSideInfo info;
+    if (model.NeverSentBytes(i) > 0 && info.Read(frame.data(), frame.size()))
+        info.Silence(frame.data());
+    return frame;
+}
+
+void WriteFile(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    QVERIFY(f);
+    QCOMPARE(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    QCOMPARE(std::fclose(f), 0);
+}
+
 // Checks the header frame of a written exact output: counts, TOC and both CRCs.
 void CheckHeader(const std::string &path)
 {
@@ -78,6 +112,8 @@ void CheckHeader(const std::string &path)
     QCOMPARE(int((head[lame + 34] << 8) | head[lame + 35]), int(tag));
     for (size_t i = 11; i < 19; ++i)
         QCOMPARE(int(head[lame + i]), 0); // whole-file peak and ReplayGain cleared
+    if (TagName(head) == "Info")
+        QVERIFY2(OneRate(file), "an Info header over frames of different bit rates");
 }
 
 // Differing samples of `piece` against a[from, to): count, largest difference, first place.
@@ -119,6 +155,11 @@ private slots:
     void crcs();
     void pieces_data();
     void pieces();
+    void frameCopiedJoins_data();
+    void frameCopiedJoins();
+    void frameCopiedJoinAtEveryFrame_data();
+    void frameCopiedJoinAtEveryFrame();
+    void reservoirStartDecodesQuietly();
     void unrelatedJoinHasOneHeader();
     void missingReservoirIsSilenced();
     void differingInputsJoinPlainly();
@@ -179,7 +220,7 @@ void TestExactPieces::pieces_data()
         {"cbr_info_44k_stereo.mp3", true, false}, {"vbr_xing_44k_stereo.mp3", true, false},
         {"crc_48k_mono.mp3", true, true},         {"mpeg2_22k_mono.mp3", true, true},
         {"mpeg25_8k_mono.mp3", false, true},      {"notag_44k_stereo.mp3", false, false},
-        {"ffmpeg_44k_stereo.mp3", true, false},
+        {"ffmpeg_44k_stereo.mp3", true, false},    {"reservoir_start_48k_stereo.mp3", false, false},
     };
     for (const auto &s : sources)
         for (const char *cuts : {"quarters", "after-zero", "last-one"})
@@ -198,6 +239,7 @@ void TestExactPieces::pieces()
         QSKIP("fixture not made here (needs ffmpeg)");
     CMp3File src(path);
     src.Scan();
+    const CExactSource model(path);
     const Pcm whole = DecodeGapless(path);
     QVERIFY(whole.ok && whole.Frames() > 0);
     // ffmpeg's decode where mpg123's is not exact, and for the source ffmpeg made itself.
@@ -263,6 +305,12 @@ void TestExactPieces::pieces()
         CheckHeader(out);
         if (QTest::currentTestFailed())
             return;
+        // A CBR source's piece says "Info" unless a carrier at another rate makes it VBR.
+        if (model.IsCbr()) {
+            CMp3File written(out);
+            written.Scan();
+            QCOMPARE(TagName(FrameBytes(written, 0)) == "Info", OneRate(written));
+        }
     }
 
     // Joined again: the source's audio frames byte for byte (one silent frame in front where
@@ -291,12 +339,193 @@ void TestExactPieces::pieces()
     QVERIFY2(kept >= src.Count() - h - 2 && kept <= src.Count() - h,
              qPrintable(QString("%1 frames kept of %2").arg(kept).arg(src.Count() - h)));
     for (int i = 0; i < kept; ++i)
-        QVERIFY2(FrameBytes(join, j + i) == FrameBytes(src, h + i),
+        QVERIFY2(FrameBytes(join, j + i) == ExpectedFrame(src, model, i),
                  qPrintable(QString("frame %1 differs").arg(i)));
     QVERIFY(matches(whole, 0, total, DecodeGapless(joined)));
     if (wholeFfmpeg.ok)
         QVERIFY(
             SamePcm(wholeFfmpeg, 0, wholeFfmpeg.Frames(), DecodeFfmpeg(joined, whole.channels)));
+}
+
+void TestExactPieces::frameCopiedJoins_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("style");
+    // plain: the source's header frame stays in front of the first piece only (a frame-mode
+    // cut, or dd on frame boundaries); headers: the source's header frame in front of every
+    // piece (another cutter's frame mode keeps delay and padding of the source in each);
+    // bare: audio frames only.
+    const struct {
+        const char *file;
+        bool tagged;
+    } sources[] = {
+        {"cbr_info_44k_stereo.mp3", true}, {"vbr_xing_44k_stereo.mp3", true},
+        {"crc_48k_mono.mp3", true},        {"mpeg2_22k_mono.mp3", true},
+        {"notag_44k_stereo.mp3", false},   {"reservoir_start_48k_stereo.mp3", false},
+    };
+    for (const auto &s : sources)
+        for (const char *style : {"plain", "headers", "bare"})
+            if (s.tagged || std::string(style) != "headers")
+                QTest::addRow("%s %s", s.file, style) << QString(s.file) << QString(style);
+}
+
+void TestExactPieces::frameCopiedJoins()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, style);
+    const std::string path = Fixture(file.toUtf8().constData());
+    CMp3File src(path);
+    src.Scan();
+    const CExactSource model(path);
+    const int h = model.HeaderFrames();
+    const int audio = model.AudioFrames();
+    const std::vector<uint8_t> header = h ? FrameBytes(src, 0) : std::vector<uint8_t>();
+
+    // Six pieces of uneven lengths, cut on frame boundaries: each later piece's first frame
+    // reaches back into the piece before it.
+    std::vector<std::string> pieces;
+    std::vector<uint8_t> bare; // the source's audio frames
+    const std::vector<int> bounds{0, 1, audio / 5, audio / 3, audio / 2, audio - 7, audio};
+    int reaching = 0;
+    for (size_t k = 0; k + 1 < bounds.size(); ++k) {
+        std::vector<uint8_t> bytes;
+        if ((style == "plain" && k == 0) || style == "headers")
+            bytes = header;
+        for (int i = bounds[k]; i < bounds[k + 1]; ++i) {
+            const std::vector<uint8_t> frame = FrameBytes(src, h + i);
+            bytes.insert(bytes.end(), frame.begin(), frame.end());
+            bare.insert(bare.end(), frame.begin(), frame.end());
+        }
+        CSideInfo info;
+        QVERIFY(model.ReadSideInfo(bounds[k], info));
+        reaching += k > 0 && info.MainDataBegin() > 0 ? 1 : 0;
+        pieces.push_back(m_dir.filePath(QString("%1-%2-%3.mp3").arg(file, style).arg(k))
+                             .toStdString());
+        WriteFile(pieces.back(), bytes);
+    }
+    QVERIFY(reaching >= 4);
+    const std::string barePath = m_dir.filePath(file + "-bare.mp3").toStdString();
+    WriteFile(barePath, bare);
+
+    const std::string joined
+        = m_dir.filePath(QString("%1-%2-join.mp3").arg(file, style)).toStdString();
+    ExactOutcome outcome;
+    QVERIFY2(CExactJoin::Write(pieces, joined, {}, &outcome), outcome.error.c_str());
+    QVERIFY(outcome.exact);
+    CheckHeader(joined);
+    CMp3File join(joined);
+    join.Scan();
+    if (model.IsCbr()) // "Xing" only for a carrier at another rate
+        QCOMPARE(TagName(FrameBytes(join, 0)) == "Info", OneRate(join));
+
+    // The source's audio frames byte for byte, behind one silent frame where the first piece
+    // has no delay field (and with the frames that never had their reservoir silenced, as
+    // they play in the source).
+    const bool delayField = h && style != "bare";
+    int j = 1;
+    if (!delayField) {
+        CSideInfo info;
+        const std::vector<uint8_t> carrier = FrameBytes(join, 1);
+        QVERIFY(info.Read(carrier.data(), carrier.size()) && info.SideInfoIsZero());
+        j = 2;
+    }
+    QCOMPARE(join.Count() - j, audio);
+    for (int i = 0; i < audio; ++i)
+        QVERIFY2(FrameBytes(join, j + i) == ExpectedFrame(src, model, i),
+                 qPrintable(QString("frame %1 differs").arg(i)));
+
+    // The source's samples: its gapless decode where the pieces carry its delay and padding,
+    // else the decode of its audio frames (the carrier in front moves a mono stream's frames,
+    // which libmpg123 then rounds a few samples differently; see pieces_data).
+    const Pcm expected = DecodeGapless(delayField ? path : barePath);
+    const Pcm got = DecodeGapless(joined);
+    QVERIFY(expected.ok && got.ok);
+    const Diff d = Compare(expected, 0, expected.Frames(), got);
+    const bool lsb = !delayField && expected.channels == 1;
+    QVERIFY2(got.Frames() == expected.Frames()
+                 && (d.count == 0 || (lsb && d.largest <= 1 && d.count <= kLsbSamples)),
+             qPrintable(QString("%1 samples for %2; %3 differ from %4")
+                            .arg(got.Frames())
+                            .arg(expected.Frames())
+                            .arg(d.count)
+                            .arg(d.first)));
+}
+
+void TestExactPieces::frameCopiedJoinAtEveryFrame_data()
+{
+    QTest::addColumn<QString>("file");
+    // mpeg2_22k_mono.mp3 has LAME's reservoir fill between some frames' main data.
+    QTest::newRow("mpeg2") << QString("mpeg2_22k_mono.mp3");
+    QTest::newRow("vbr") << QString("vbr_xing_44k_stereo.mp3");
+}
+
+void TestExactPieces::frameCopiedJoinAtEveryFrame()
+{
+    // Two pieces cut at each frame boundary in turn rejoin without a frame made or silenced.
+    QFETCH(QString, file);
+    const std::string path = Fixture(file.toUtf8().constData());
+    CMp3File src(path);
+    src.Scan();
+    const int h = CExactSource(path).HeaderFrames();
+    const std::string a = m_dir.filePath("every-a.mp3").toStdString();
+    const std::string b = m_dir.filePath("every-b.mp3").toStdString();
+    for (int cut = h + 1; cut < src.Count(); ++cut) {
+        std::vector<uint8_t> first;
+        std::vector<uint8_t> second;
+        for (int i = 0; i < src.Count(); ++i) {
+            const std::vector<uint8_t> frame = FrameBytes(src, i);
+            (i < cut ? first : second).insert((i < cut ? first : second).end(), frame.begin(),
+                                              frame.end());
+        }
+        WriteFile(a, first);
+        WriteFile(b, second);
+        const CExactSource sa(a);
+        const CExactSource sb(b);
+        const CExactPlan plan = CExactJoin::Plan({&sa, &sb});
+        QVERIFY(plan.Exact());
+        QCOMPARE(plan.Frames(), src.Count() - h);
+        for (const CExactPlan::Item &item : plan.Items())
+            QVERIFY2(item.input >= 0, qPrintable(QString("a frame made at cut %1").arg(cut)));
+    }
+}
+
+void TestExactPieces::reservoirStartDecodesQuietly()
+{
+    // The source's first frames point back into bytes never sent; decoders play them silent.
+    // Its exact pieces carry them silenced: no decoder error, the same samples (pieces()).
+    const std::string path = Fixture("reservoir_start_48k_stereo.mp3");
+    const CExactSource model(path);
+    CSideInfo info;
+    QVERIFY(model.ReadSideInfo(0, info));
+    QVERIFY(info.MainDataBegin() > 0);
+    QVERIFY(model.NeverSentBytes(0) > 0);
+    CMp3File src(path);
+    src.Scan();
+    std::vector<std::string> outputs{path};
+    for (const auto &[first, end] : {std::pair{0, 30}, std::pair{1, 30}, std::pair{0, 1}}) {
+        outputs.push_back(
+            m_dir.filePath(QString("reservoir-start-%1-%2.mp3").arg(first).arg(end)).toStdString());
+        ExactOutcome outcome;
+        QVERIFY2(CExactPiece::Write(src, first, end, outputs.back(), {}, &outcome),
+                 outcome.error.c_str());
+        QVERIFY(outcome.exact);
+    }
+    // The first piece holds the never-sent frames silenced, and nothing decodes loud there.
+    CMp3File piece(outputs[1]);
+    piece.Scan();
+    QVERIFY(FrameBytes(piece, 2) == ExpectedFrame(src, model, 0));
+    QVERIFY(FrameBytes(piece, 2) != FrameBytes(src, 0));
+    if (QStandardPaths::findExecutable(QStringLiteral("mpg123")).isEmpty())
+        QSKIP("mpg123 not installed: no check of its messages");
+    for (const std::string &out : outputs) {
+        QProcess p;
+        p.start(QStringLiteral("mpg123"), {QStringLiteral("-t"), QString::fromStdString(out)});
+        QVERIFY(p.waitForFinished(60000));
+        const QString messages = QString::fromLocal8Bit(p.readAllStandardError());
+        QVERIFY2(!messages.contains("error", Qt::CaseInsensitive)
+                     && !messages.contains("failed", Qt::CaseInsensitive),
+                 qPrintable(QString::fromStdString(out) + ": " + messages));
+    }
 }
 
 void TestExactPieces::unrelatedJoinHasOneHeader()
@@ -364,16 +593,21 @@ void TestExactPieces::missingReservoirIsSilenced()
     fa.Scan();
     CMp3File join(out);
     join.Scan();
-    // Header, input a's audio, the zero carrier, then the cut's frames (leading ones silenced).
-    const int carrierAt = fa.Count();
+    // Header, input a's audio, then the cut's frames, the leading ones silenced with their
+    // main_data_begin kept: input a ends with LAME's fill, the cut does not continue it. No
+    // carrier: a's bytes are there for the silenced frames to skip back over.
+    const int cutAt = fa.Count();
     CSideInfo info;
-    std::vector<uint8_t> frame = FrameBytes(join, carrierAt);
-    QVERIFY(info.Read(frame.data(), frame.size()) && info.SideInfoIsZero());
-    frame = FrameBytes(join, carrierAt + 1);
+    std::vector<uint8_t> frame = FrameBytes(join, cutAt);
     QVERIFY(info.Read(frame.data(), frame.size()));
     QVERIFY(info.MainDataBegin() > 100);
-    QVERIFY(frame != FrameBytes(src, cut)); // silenced, main_data_begin kept
-    QCOMPARE(join.Count() - 1, (fa.Count() - 1) + 1 + (src.Count() - cut));
+    QCOMPARE(info.MainDataBits(), 0);
+    QVERIFY(frame != FrameBytes(src, cut));
+    std::vector<uint8_t> silenced = FrameBytes(src, cut);
+    QVERIFY(info.Read(silenced.data(), silenced.size()));
+    info.Silence(silenced.data());
+    QVERIFY(frame == silenced);
+    QCOMPARE(join.Count() - 1, (fa.Count() - 1) + (src.Count() - cut));
     const Pcm pa = DecodeGapless(a);
     const Pcm whole = DecodeGapless(out);
     QVERIFY(whole.ok);
@@ -397,13 +631,14 @@ void TestExactPieces::differingInputsJoinPlainly()
     QVERIFY2(CExactJoin::Write({a, b}, out, {}, &outcome), outcome.error.c_str());
     QVERIFY(!outcome.exact);
     QVERIFY(outcome.note.find("播放器") != std::string::npos);
-    // Frames as they are: both inputs' frames, header frames included, nothing added.
+    // Audio frames as they are: both inputs' frames, without their header frames (an inner
+    // one plays as silence, the first would describe input a alone), nothing added.
     CMp3File fa(a), fb(b);
     fa.Scan();
     fb.Scan();
     std::vector<uint8_t> expected;
     for (CMp3File *f : {&fa, &fb})
-        for (int i = 0; i < f->Count(); ++i) {
+        for (int i = CExactSource(*f).HeaderFrames(); i < f->Count(); ++i) {
             const std::vector<uint8_t> frame = FrameBytes(*f, i);
             expected.insert(expected.end(), frame.begin(), frame.end());
         }
@@ -497,7 +732,7 @@ void TestExactPieces::fallbacks()
     fa.Scan();
     const CMp3Frame *last = fa.Frame(fa.Count() - 1);
     QCOMPARE(int64_t(ReadAll(out).size()),
-             last->FrameStart() + last->StoredLength() - fa.Frame(0)->FrameStart());
+             last->FrameStart() + last->StoredLength() - fa.Frame(1)->FrameStart());
 }
 
 void TestExactPieces::damagedInputs()
