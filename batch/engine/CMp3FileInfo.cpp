@@ -3,6 +3,7 @@
 #include "CFileHandle.h"
 #include "CSyncReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -131,6 +132,8 @@ void CMp3FileInfo::Walk(CSyncReader &reader)
         const int padding = int((h >> 9) & 1);
         const int64_t length = FrameLength(m_version, m_layer, m_bitrate, m_sampleRate, padding);
         ++m_headers;
+        if (m_headers == m_maxHeaders)
+            break;
         // Free format (0) and the invalid index 15 (-1) add no time.
         if (m_bitrate > 0)
             m_seconds += double(length) * 8.0 / (double(m_bitrate) * 1000.0);
@@ -144,14 +147,40 @@ void CMp3FileInfo::Walk(CSyncReader &reader)
     }
 }
 
-void CMp3FileInfo::Scan(const std::string &path)
+void CMp3FileInfo::Scan(const std::string &path, uint64_t maxHeaders)
+{
+    CFileHandle file;
+    if (!file.OpenRead(path)) {
+        Reset();
+        m_openError = file.Error();
+        return;
+    }
+    ScanFile(file, maxHeaders);
+}
+
+void CMp3FileInfo::ScanFile(const CFileHandle &file, uint64_t maxHeaders)
 {
     Reset();
-    CFileHandle file;
-    if (!file.OpenRead(path))
-        return;
+    m_maxHeaders = maxHeaders;
     CSyncReader reader(file);
     Walk(reader);
+}
+
+bool CMp3FileInfo::HeaderIn(const CFileHandle &file, int64_t from, int64_t to)
+{
+    CSyncReader reader(file);
+    from = std::max(from, LeadingTagSize(reader));
+    uint32_t h = 0;
+    for (int64_t at = from; at + 4 <= to && reader.Word(at, h); ++at) {
+        if ((h & kSyncMask) != kSyncMask)
+            continue;
+        const int version = int((h >> 19) & 3);
+        const int layer = int((h >> 17) & 3);
+        if (version != VersionReserved && layer != LayerReserved && ((h >> 12) & 15) != 15
+            && ((h >> 10) & 3) != 3)
+            return true;
+    }
+    return false;
 }
 
 void CMp3FileInfo::ScanBytes(const uint8_t *data, size_t size)

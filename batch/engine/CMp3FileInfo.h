@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class CFileHandle;
 class CSyncReader;
 
 class CMp3FileInfo final
@@ -20,9 +21,19 @@ public:
     static constexpr int kMaxSyncSteps = 10000;
 
     // Measures the file; Duration() is 0 when it cannot be opened or no header was accepted.
-    void Scan(const std::string &path);
+    // `maxHeaders` above 0 stops the walk after that many headers (enough to tell whether the
+    // file holds frames at all).
+    void Scan(const std::string &path, uint64_t maxHeaders = 0);
+    // The same over a file already open.
+    void ScanFile(const CFileHandle &file, uint64_t maxHeaders = 0);
     // The same over bytes in memory.
     void ScanBytes(const uint8_t *data, size_t size);
+    // Why Scan could not open the file (an errno value or FileAccess::kNotRegularFile); 0 when
+    // it could.
+    int OpenError() const { return m_openError; }
+    // True when a frame header starts in [from, to) of the file: one whose version, layer, bit
+    // rate and sample rate are all valid values. Leading ID3v2 tags are not searched.
+    static bool HeaderIn(const CFileHandle &file, int64_t from, int64_t to);
 
     int Version() const { return m_version; }
     int Layer() const { return m_layer; }
@@ -52,6 +63,8 @@ private:
     void Walk(CSyncReader &reader);
     static bool FindSync(CSyncReader &reader, int64_t &position, int64_t distance, uint32_t &word);
 
+    uint64_t m_maxHeaders = 0;
+    int m_openError = 0;
     int m_version = 0;
     int m_layer = 0;
     int m_bitrate = 0;

@@ -514,16 +514,20 @@ void TestBatchFrames::cancelAndWriteFailure()
     QVERIFY(!QFile::exists(QString::fromStdString(out + "/1__vbr_noxing.mp3")));
 
     // A part that would replace a file the batch still has to read: that source is skipped
-    // before anything is written, and the later file is split unchanged.
+    // before anything is written, the later file is split unchanged, and the job ends with the
+    // report that names the skipped file.
     const std::string clashOut = dir.filePath("clash").toStdString();
     QVERIFY(QDir().mkpath(QString::fromStdString(clashOut)));
     const std::string later = clashOut + "/1__vbr_xing.mp3";
     QVERIFY(QFile::copy(QString::fromStdString(Fixture("frames/vbr_noxing.mp3")), QString::fromStdString(later)));
     RecordingSink clashSink;
-    QVERIFY(CFrameSplit::Run({vbr, later}, clashOut, request, clashSink));
+    FrameJobResult clashResult;
+    QVERIFY(!CFrameSplit::Run({vbr, later}, clashOut, request, clashSink, {}, &clashResult));
     QVERIFY(clashSink.messages.at(0).text.find(FrameTexts::Skipped(vbr, FrameTexts::PartOverSource(later)))
             != std::string::npos);
-    QCOMPARE(clashSink.LastText(), std::string(BatchTexts::CutDone));
+    QVERIFY(clashSink.messages.back().failure == BatchFailure::Incomplete);
+    QCOMPARE(clashSink.messages.back().files, std::vector<std::string>{vbr});
+    QCOMPARE(clashResult.failed, std::vector<std::string>{vbr});
     QVERIFY(ReadAll(later) == ReadAll(Fixture("frames/vbr_noxing.mp3")));
     QVERIFY(QFile::exists(QString::fromStdString(clashOut + "/1__1__vbr_xing.mp3")));
 
