@@ -96,9 +96,7 @@ bool CFileSplitter::Split(const std::string &outputFolder, const std::string &so
                     Reason(BatchTexts::SourceOpenFailed, error));
     }
     // A file without a single frame (empty, or not MP3) would give parts without audio.
-    CMp3FileInfo probe;
-    probe.ScanFile(source, 1);
-    if (probe.HeaderCount() == 0)
+    if (!CMp3FileInfo::HasFrames(source))
         return Fail(sink, BatchTexts::SourceNoAudio, BatchIcon::Error, BatchFailure::NoAudio, sourcePath, 0,
                     BatchTexts::SourceNoAudio);
 

@@ -49,9 +49,7 @@ CBatchMessage CMerger::Prepare(const std::vector<std::string> &paths, const std:
         CFileHandle source;
         if (!source.OpenRead(path))
             return Refusal(BatchTexts::MergeSourceError, BatchFailure::SourceOpen, path, source.Error());
-        CMp3FileInfo probe;
-        probe.ScanFile(source, 1);
-        if (probe.HeaderCount() == 0)
+        if (!CMp3FileInfo::HasFrames(source))
             return Refusal(BatchTexts::MergeNoAudio, BatchFailure::NoAudio, path);
     }
     return {};

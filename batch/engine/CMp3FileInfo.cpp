@@ -132,8 +132,6 @@ void CMp3FileInfo::Walk(CSyncReader &reader)
         const int padding = int((h >> 9) & 1);
         const int64_t length = FrameLength(m_version, m_layer, m_bitrate, m_sampleRate, padding);
         ++m_headers;
-        if (m_headers == m_maxHeaders)
-            break;
         // Free format (0) and the invalid index 15 (-1) add no time.
         if (m_bitrate > 0)
             m_seconds += double(length) * 8.0 / (double(m_bitrate) * 1000.0);
@@ -147,21 +145,14 @@ void CMp3FileInfo::Walk(CSyncReader &reader)
     }
 }
 
-void CMp3FileInfo::Scan(const std::string &path, uint64_t maxHeaders)
+void CMp3FileInfo::Scan(const std::string &path)
 {
+    Reset();
     CFileHandle file;
     if (!file.OpenRead(path)) {
-        Reset();
         m_openError = file.Error();
         return;
     }
-    ScanFile(file, maxHeaders);
-}
-
-void CMp3FileInfo::ScanFile(const CFileHandle &file, uint64_t maxHeaders)
-{
-    Reset();
-    m_maxHeaders = maxHeaders;
     CSyncReader reader(file);
     Walk(reader);
 }

@@ -21,11 +21,7 @@ public:
     static constexpr int kMaxSyncSteps = 10000;
 
     // Measures the file; Duration() is 0 when it cannot be opened or no header was accepted.
-    // `maxHeaders` above 0 stops the walk after that many headers (enough to tell whether the
-    // file holds frames at all).
-    void Scan(const std::string &path, uint64_t maxHeaders = 0);
-    // The same over a file already open.
-    void ScanFile(const CFileHandle &file, uint64_t maxHeaders = 0);
+    void Scan(const std::string &path);
     // The same over bytes in memory.
     void ScanBytes(const uint8_t *data, size_t size);
     // Why Scan could not open the file (an errno value or FileAccess::kNotRegularFile); 0 when
@@ -34,6 +30,11 @@ public:
     // True when a frame header starts in [from, to) of the file: one whose version, layer, bit
     // rate and sample rate are all valid values. Leading ID3v2 tags are not searched.
     static bool HeaderIn(const CFileHandle &file, int64_t from, int64_t to);
+    // True when the file holds a frame header within its first kFrameProbeBytes behind leading
+    // tags: what tells an MP3 file (or a piece cut from one anywhere) from an empty file or one
+    // that is no MP3 at all. Unlike the scan, a false header of an invalid rate does not end it.
+    static bool HasFrames(const CFileHandle &file) { return HeaderIn(file, 0, kFrameProbeBytes); }
+    static constexpr int64_t kFrameProbeBytes = 1 << 20;
 
     int Version() const { return m_version; }
     int Layer() const { return m_layer; }
@@ -63,7 +64,6 @@ private:
     void Walk(CSyncReader &reader);
     static bool FindSync(CSyncReader &reader, int64_t &position, int64_t distance, uint32_t &word);
 
-    uint64_t m_maxHeaders = 0;
     int m_openError = 0;
     int m_version = 0;
     int m_layer = 0;

@@ -71,18 +71,21 @@ std::vector<std::string> CPartNames::Of(const std::vector<std::string> &sources)
             names[members[0]] = CFileTools::FileName(sources[members[0]]);
             continue;
         }
-        // The fewest folder levels (one at least) that tell the members apart, or all there are.
+        // The fewest folder levels (one at least) that tell the members apart; one where none
+        // does (the same file listed twice), the numbers below then part them.
         size_t deepest = 0;
         for (size_t i : members)
             deepest = std::max(deepest, Folders(sources[i]).size());
         size_t levels = 1;
-        for (; levels < deepest; ++levels) {
+        for (size_t tried = 1; tried <= deepest; ++tried) {
             std::set<std::string> seen;
             bool distinct = true;
             for (size_t i : members)
-                distinct = seen.insert(Folded(WithFolders(sources[i], levels))).second && distinct;
-            if (distinct)
+                distinct = seen.insert(Folded(WithFolders(sources[i], tried))).second && distinct;
+            if (distinct) {
+                levels = tried;
                 break;
+            }
         }
         for (size_t i : members)
             names[i] = WithFolders(sources[i], levels);
