@@ -59,6 +59,20 @@ inline constexpr const char *FreeFormatRefused
 inline constexpr const char *Cancelled = "操作已取消，未写完的输出文件已删除。";
 inline constexpr const char *CaptionCancelled = "已取消";
 inline constexpr const char *FolderNotCreated = "无法创建输出文件夹";
+inline constexpr const char *FolderNotWritable = "无法在输出文件夹中创建文件，操作已停止!";
+inline constexpr const char *FolderLabel = "文件夹: ";
+inline constexpr const char *FolderBlockedByFile = "路径上已有同名的文件，不是文件夹";
+
+// Nothing without audio is written: these say why a file or a range gave no output.
+inline constexpr const char *SourceNoAudio = "源文件中没有找到MP3帧(空文件或不是MP3文件)，没有写出文件";
+inline constexpr const char *RangeNoAudio
+    = "所选时间段内没有MP3帧(长度为0，或开始时间已到文件末尾)，没有写出文件!";
+inline constexpr const char *MergeNoAudio = "要合并的文件中没有找到MP3帧(空文件或不是MP3文件)，没有写出文件!";
+// The source got shorter while it was read: the unfinished output is removed.
+inline constexpr const char *SourceShrank = "读取源文件出错：源文件比预期的短，未写完的输出文件已删除";
+// The end of a job in which some files failed; followed by each file and its reason.
+inline constexpr const char *SplitIncomplete = "切割未全部完成：%1 个文件中有 %2 个失败:";
+inline constexpr const char *MoreFailures = "……(另有 %1 个失败的文件未列出)";
 
 // Finishing: the done report, the replace question and the exit question.
 inline constexpr const char *FilesWritten = "共写出 %1 个文件，保存在文件夹:";

@@ -6,12 +6,16 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 enum class BatchIcon { None, Information, Warning, Error };
 
 // What kind of file failure a message reports, so that a window can name the file and the
-// reason in its own words; None for every other message.
-enum class BatchFailure { None, SourceOpen, TargetCreate, Read, Write };
+// reason in its own words; None for every other message. Folder: the output folder cannot be
+// made or take files (path is the folder; the job stops). NoAudio: a source, or the range asked
+// for, holds no MP3 frame, so nothing is written. Incomplete: the report that ends a job in
+// which some files failed (files lists them).
+enum class BatchFailure { None, SourceOpen, TargetCreate, Read, Write, Folder, NoAudio, Incomplete };
 
 // One message box: text, caption and icon; `ownerless` marks the boxes that the splitter shows
 // without an owner window.
@@ -24,6 +28,7 @@ struct CBatchMessage
     BatchFailure failure = BatchFailure::None;
     std::string path {};   // the file a failure concerns
     int error = 0;      // errno of a failure, 0 when unknown
+    std::vector<std::string> files {}; // Incomplete: the files that failed, in list order
 };
 
 class CBatchSink

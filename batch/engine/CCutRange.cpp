@@ -4,11 +4,13 @@
 #include "CBatchSink.h"
 #include "CFileHandle.h"
 #include "CFileTools.h"
+#include "CMp3FileInfo.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,8 +50,10 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
         return false;
     }
     CFileHandle source;
-    if (!source.OpenRead(request.sourcePath)) {
-        Fail(sink, BatchTexts::SourceReadError, BatchFailure::SourceOpen, request.sourcePath, source.Error());
+    struct stat st {};
+    if (!source.OpenRead(request.sourcePath) || ::fstat(source.Fd(), &st) != 0) {
+        Fail(sink, BatchTexts::SourceReadError, BatchFailure::SourceOpen, request.sourcePath,
+             source.IsOpen() ? errno : source.Error());
         return false;
     }
     // No frame was found, so there is no time to take a proportion of.
@@ -57,7 +61,11 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
         Fail(sink, BatchTexts::CutNoDuration);
         return false;
     }
-    const std::string folder = CFileTools::EnsureFolder(request.outputFolder);
+    if (const int error = CFileTools::MakeFolder(request.outputFolder); error != 0) {
+        Fail(sink, BatchTexts::FolderNotCreated, BatchFailure::Folder, request.outputFolder, error);
+        return false;
+    }
+    const std::string folder = CFileTools::WithSeparator(request.outputFolder);
     sink.SetRange(0, 1);
     sink.SetPosition(0);
 
@@ -66,6 +74,19 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
     Offsets(request.sourceSize, request.start, request.end, request.duration, skip, length);
     // A negative length reads as unlimited: the cut runs to the end of the source.
     const uint64_t limit = length < 0 ? std::numeric_limits<uint64_t>::max() : uint64_t(length);
+
+    // The bytes the copy below would write: from the first block boundary at or after B. A range
+    // of no length, one past the end of the file or one without a frame header gives no output.
+    const uint64_t size = uint64_t(st.st_size);
+    const uint64_t from = (skip + kBlock - 1) / kBlock * kBlock;
+    const uint64_t to = from + std::min<uint64_t>(size > from ? size - from : 0,
+                                                  limit > std::numeric_limits<uint64_t>::max() - kBlock
+                                                      ? limit
+                                                      : (limit + kBlock - 1) / kBlock * kBlock);
+    if (length == 0 || from >= size || !CMp3FileInfo::HeaderIn(source, int64_t(from), int64_t(to))) {
+        Fail(sink, BatchTexts::RangeNoAudio, BatchFailure::NoAudio, request.sourcePath);
+        return false;
+    }
 
     const std::string outPath = OutputPath(folder, request.sourcePath);
     if (CFileTools::SameFile(outPath, request.sourcePath)) {
@@ -80,12 +101,12 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
 
     // One loop of 1024-byte reads: a block is skipped while the skipped total is below B and
     // written otherwise; it ends at a zero-byte read or once L bytes are written, tested after
-    // every block (so end = start writes nothing when B > 0 and one block when B = 0).
+    // every block.
     char block[kBlock];
     uint64_t skipped = 0;
     uint64_t written = 0;
     uint64_t nextReport = kProgressStep;
-    const uint64_t total = std::min<uint64_t>(request.sourceSize > skip ? request.sourceSize - skip : 0, limit);
+    const uint64_t total = to - from;
     do {
         const int64_t n = source.Read(block, sizeof block);
         if (n < 0) {
@@ -94,8 +115,15 @@ bool CCutRange::Run(const CutRequest &request, CBatchSink &sink)
             Fail(sink, BatchTexts::ReadError, BatchFailure::Read, request.sourcePath, error);
             return false;
         }
-        if (n == 0)
+        if (n == 0) {
+            // The source got shorter while it was read: the output would be short.
+            if (skipped + written < size) {
+                out.Close(); // the unfinished output is removed
+                Fail(sink, BatchTexts::SourceShrank, BatchFailure::Read, request.sourcePath);
+                return false;
+            }
             break;
+        }
         if (skipped < skip) {
             skipped += uint64_t(n);
         } else {

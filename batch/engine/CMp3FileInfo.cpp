@@ -3,6 +3,7 @@
 #include "CFileHandle.h"
 #include "CSyncReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -148,10 +149,29 @@ void CMp3FileInfo::Scan(const std::string &path)
 {
     Reset();
     CFileHandle file;
-    if (!file.OpenRead(path))
+    if (!file.OpenRead(path)) {
+        m_openError = file.Error();
         return;
+    }
     CSyncReader reader(file);
     Walk(reader);
+}
+
+bool CMp3FileInfo::HeaderIn(const CFileHandle &file, int64_t from, int64_t to)
+{
+    CSyncReader reader(file);
+    from = std::max(from, LeadingTagSize(reader));
+    uint32_t h = 0;
+    for (int64_t at = from; at + 4 <= to && reader.Word(at, h); ++at) {
+        if ((h & kSyncMask) != kSyncMask)
+            continue;
+        const int version = int((h >> 19) & 3);
+        const int layer = int((h >> 17) & 3);
+        if (version != VersionReserved && layer != LayerReserved && ((h >> 12) & 15) != 15
+            && ((h >> 10) & 3) != 3)
+            return true;
+    }
+    return false;
 }
 
 void CMp3FileInfo::ScanBytes(const uint8_t *data, size_t size)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class CFileHandle;
 class CSyncReader;
 
 class CMp3FileInfo final
@@ -23,6 +24,17 @@ public:
     void Scan(const std::string &path);
     // The same over bytes in memory.
     void ScanBytes(const uint8_t *data, size_t size);
+    // Why Scan could not open the file (an errno value or FileAccess::kNotRegularFile); 0 when
+    // it could.
+    int OpenError() const { return m_openError; }
+    // True when a frame header starts in [from, to) of the file: one whose version, layer, bit
+    // rate and sample rate are all valid values. Leading ID3v2 tags are not searched.
+    static bool HeaderIn(const CFileHandle &file, int64_t from, int64_t to);
+    // True when the file holds a frame header within its first kFrameProbeBytes behind leading
+    // tags: what tells an MP3 file (or a piece cut from one anywhere) from an empty file or one
+    // that is no MP3 at all. Unlike the scan, a false header of an invalid rate does not end it.
+    static bool HasFrames(const CFileHandle &file) { return HeaderIn(file, 0, kFrameProbeBytes); }
+    static constexpr int64_t kFrameProbeBytes = 1 << 20;
 
     int Version() const { return m_version; }
     int Layer() const { return m_layer; }
@@ -52,6 +64,7 @@ private:
     void Walk(CSyncReader &reader);
     static bool FindSync(CSyncReader &reader, int64_t &position, int64_t distance, uint32_t &word);
 
+    int m_openError = 0;
     int m_version = 0;
     int m_layer = 0;
     int m_bitrate = 0;

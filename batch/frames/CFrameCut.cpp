@@ -56,7 +56,12 @@ bool CFrameCut::Run(const FrameCutRequest &request, CBatchSink &sink,
         CFrameJobSteps::Fail(sink, refused);
         return false;
     }
-    out.folder = CFileTools::EnsureFolder(request.outputFolder);
+    if (const int error = CFileTools::MakeFolder(request.outputFolder); error != 0) {
+        sink.Report({BatchTexts::FolderNotCreated, BatchTexts::CaptionError, BatchIcon::Error, false,
+                     BatchFailure::Folder, request.outputFolder, error});
+        return false;
+    }
+    out.folder = CFileTools::WithSeparator(request.outputFolder);
     const std::string outPath = CCutRange::OutputPath(out.folder, request.sourcePath);
     if (CFileTools::SameFile(outPath, request.sourcePath)) {
         CFrameJobSteps::Fail(sink, BatchTexts::CutOverSource);
@@ -65,6 +70,10 @@ bool CFrameCut::Run(const FrameCutRequest &request, CBatchSink &sink,
     int first = 0;
     int end = 0;
     Frames(timeline, request.start, request.end, first, end);
+    if (end <= first) {
+        CFrameJobSteps::Fail(sink, BatchTexts::RangeNoAudio);
+        return false;
+    }
 
     constexpr int kSteps = 1000;
     const ExactOptions options = CFrameJobSteps::Options(sink, kSteps, control, out);

@@ -6,9 +6,11 @@
 
 #include "ExactTypes.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
+class CExactPlan;
 class CExactSource;
 class CFrameTimeline;
 
@@ -23,8 +25,14 @@ public:
     // cancelled write leaves no file behind and puts the reason in outcome.error.
     bool Write(int first, int endExclusive, const std::string &path, const ExactOptions &options,
                ExactOutcome &outcome) const;
+    // The size in bytes of the piece Write would make of [first, endExclusive), header frame
+    // included (no trailer). Plans the piece; reads at most a frame's side info and reservoir.
+    int64_t Bytes(int first, int endExclusive) const;
+    const CFrameTimeline &Timeline() const { return m_timeline; }
 
 private:
+    CExactPlan Plan(int first, int endExclusive) const;
+
     const CFrameTimeline &m_timeline;
     std::unique_ptr<CExactSource> m_source;
 };

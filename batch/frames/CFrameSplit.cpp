@@ -2,15 +2,18 @@
 
 #include "BatchTexts.h"
 #include "CBatchSink.h"
+#include "CFailedFiles.h"
 #include "CFileSplitter.h"
 #include "CFileTools.h"
 #include "CFrameJobSteps.h"
 #include "CFramePieceWriter.h"
+#include "CFrameSizeParts.h"
 #include "CFrameTimeline.h"
 #include "CMp3File.h"
 #include "CTimeEntry.h"
 #include "FileAccess.h"
 #include "FrameTexts.h"
+#include "CPartNames.h"
 
 #include <algorithm>
 
@@ -51,19 +54,30 @@ std::vector<std::pair<int, int>> CFrameSplit::Parts(const CFrameTimeline &timeli
         const int64_t step = request.partHundredths * CFrameTimeline::kTicksPerHundredth;
         for (int64_t t = 0; t < total; t += step)
             edges.push_back(t);
-    } else {
+    } else if (request.mode == FrameSplitRequest::Mode::EqualParts) {
         const int k = request.parts;
         if (k < 1 || k > CTimeEntry::kMaxEqualParts)
             return {};
         for (int i = 0; i < k; ++i)
             edges.push_back(total / k * i + total % k * i / k);
+    } else {
+        return {};
     }
     return Between(timeline, edges);
 }
 
+std::vector<std::pair<int, int>> CFrameSplit::Parts(const CFramePieceWriter &writer,
+                                                    const FrameSplitRequest &request)
+{
+    if (request.mode == FrameSplitRequest::Mode::PartBytes)
+        return CFrameSizeParts::Of(writer, request.partBytes);
+    return Parts(writer.Timeline(), request);
+}
+
 bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &outputFolder,
                       const FrameSplitRequest &request, CBatchSink &sink,
-                      const FrameJobControl &control, FrameJobResult *result)
+                      const FrameJobControl &control, FrameJobResult *result,
+                      const std::vector<std::string> &names)
 {
     FrameJobResult local;
     FrameJobResult &out = result ? *result : local;
@@ -76,14 +90,34 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
         CFrameJobSteps::Fail(sink, FrameTexts::NoFiles);
         return false;
     }
-    if (request.mode == FrameSplitRequest::Mode::PartLength
-            ? request.partHundredths < CTimeEntry::kMinPartHundredths
-                  || request.partHundredths > CTimeEntry::kMaxPartHundredths
-            : request.parts < 1 || request.parts > CTimeEntry::kMaxEqualParts) {
-        CFrameJobSteps::Fail(sink, BatchTexts::SplitTimeZero);
+    bool valid = false;
+    switch (request.mode) {
+    case FrameSplitRequest::Mode::PartLength:
+        valid = request.partHundredths >= CTimeEntry::kMinPartHundredths
+            && request.partHundredths <= CTimeEntry::kMaxPartHundredths;
+        break;
+    case FrameSplitRequest::Mode::EqualParts:
+        valid = request.parts >= 1 && request.parts <= CTimeEntry::kMaxEqualParts;
+        break;
+    case FrameSplitRequest::Mode::PartBytes:
+        valid = request.partBytes >= 1;
+        break;
+    }
+    if (!valid) {
+        CFrameJobSteps::Fail(sink, request.mode == FrameSplitRequest::Mode::PartBytes
+                                       ? BatchTexts::SplitSizeZero
+                                       : BatchTexts::SplitTimeZero);
         return false;
     }
-    out.folder = CFileTools::EnsureFolder(outputFolder);
+    if (const int error = CFileTools::MakeFolder(outputFolder); error != 0) {
+        sink.Report({BatchTexts::FolderNotCreated, BatchTexts::CaptionError, BatchIcon::Error, false,
+                     BatchFailure::Folder, outputFolder, error});
+        return false;
+    }
+    out.folder = CFileTools::WithSeparator(outputFolder);
+    // Files of the same name from different folders must not write over each other's parts.
+    const std::vector<std::string> partNames
+        = names.size() == paths.size() ? names : CPartNames::Of(paths);
     sink.SetRange(0, int(std::min<size_t>(paths.size(), 2000000)) * kStepsPerFile);
     sink.SetPosition(0);
     int shown = 0;
@@ -91,43 +125,43 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
         if (position != shown)
             sink.SetPosition(shown = position);
     };
+    CFailedFiles failed;
+    const auto skip = [&](const std::string &path, const std::string &reason, int base) {
+        sink.Report({FrameTexts::Skipped(path, reason), BatchTexts::CaptionFailed, BatchIcon::Warning, false});
+        failed.Add(path, reason);
+        show(base + kStepsPerFile);
+    };
 
     for (size_t row = 0; row < paths.size(); ++row) {
         const std::string &path = paths[row];
         const int base = int(row) * kStepsPerFile;
         CMp3File file(path);
         if (file.Fd() < 0) {
-            sink.Report({FrameTexts::Skipped(path, FileAccess::ErrorText(file.OpenError())),
-                         BatchTexts::CaptionFailed, BatchIcon::Warning, false});
-            show(base + kStepsPerFile);
+            skip(path, FileAccess::ErrorText(file.OpenError()), base);
             continue;
         }
         file.Scan();
         const CFrameTimeline timeline(file);
-        const std::vector<std::pair<int, int>> parts = Parts(timeline, request);
+        const CFramePieceWriter writer(timeline);
+        const std::vector<std::pair<int, int>> parts = Parts(writer, request);
         if (parts.empty()) {
-            sink.Report({FrameTexts::Skipped(path, FrameTexts::NoFrames(path)),
-                         BatchTexts::CaptionFailed, BatchIcon::Warning, false});
-            show(base + kStepsPerFile);
+            skip(path, BatchTexts::SourceNoAudio, base);
             continue;
         }
         // No part may replace the source or a file the batch still has to read.
         std::string clash;
         for (size_t n = 1; n <= parts.size() && clash.empty(); ++n) {
-            const std::string part = CFileSplitter::PartPath(out.folder, path, n);
+            const std::string part = CFileSplitter::PartPath(out.folder, partNames[row], n);
             for (size_t later = row; later < paths.size() && clash.empty(); ++later) {
                 if (CFileTools::SameFile(part, paths[later]))
                     clash = part;
             }
         }
         if (!clash.empty()) {
-            sink.Report({FrameTexts::Skipped(path, FrameTexts::PartOverSource(clash)),
-                         BatchTexts::CaptionFailed, BatchIcon::Warning, false});
-            show(base + kStepsPerFile);
+            skip(path, FrameTexts::PartOverSource(clash), base);
             continue;
         }
 
-        const CFramePieceWriter writer(timeline);
         const int64_t audioBytes = timeline.Offset(timeline.Count() - 1)
             + timeline.Length(timeline.Count() - 1) - timeline.Offset(0);
         std::string note;
@@ -144,7 +178,7 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
                 },
                 control, out);
             ExactOutcome outcome;
-            const std::string partPath = CFileSplitter::PartPath(out.folder, path, n + 1);
+            const std::string partPath = CFileSplitter::PartPath(out.folder, partNames[row], n + 1);
             if (!writer.Write(first, end, partPath, options, outcome)) {
                 CFrameJobSteps::Stopped(sink, out, outcome);
                 return false;
@@ -163,6 +197,11 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
         for (const std::string &n : out.notes)
             text += (text.empty() ? "" : "\n") + n;
         sink.Report({text, FrameTexts::CaptionNote, BatchIcon::Warning, false});
+    }
+    out.failed = failed.Paths();
+    if (!failed.Empty()) {
+        sink.Report(failed.Summary(paths.size()));
+        return false;
     }
     sink.Report({BatchTexts::CutDone, BatchTexts::CaptionDone, BatchIcon::Information, false});
     return true;

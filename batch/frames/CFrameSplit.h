@@ -1,9 +1,11 @@
 #pragma once
-// Split by time, to the frame, for every listed file on its own frames: parts of a fixed length
-// (part k runs from the frame holding k*N to the frame holding (k+1)*N, so every part is N
-// within one frame and the edges never drift; the last part holds the rest) or K equal parts
-// (edges at k*length/K). Parts are named as today's split names them ("n__name"). A file that
-// cannot be read is skipped with a message; a write failure stops the batch.
+// Split to the frame, for every listed file on its own frames: parts of a fixed length (part k
+// runs from the frame holding k*N to the frame holding (k+1)*N, so every part is N within one
+// frame and the edges never drift; the last part holds the rest), K equal parts (edges at
+// k*length/K), or parts of at most a number of bytes, each ending on the last whole frame that
+// fits (CFrameSizeParts). Parts are exact pieces named as today's split names them ("n__name",
+// with CPartNames' names). A file that cannot be read or holds no frame is skipped with a
+// message and the job ends with a report that names it; a write failure stops the batch.
 
 #include "FrameTypes.h"
 
@@ -12,17 +14,25 @@
 #include <vector>
 
 class CBatchSink;
+class CFramePieceWriter;
 class CFrameTimeline;
 
 class CFrameSplit final {
 public:
-    // The parts of one timeline as [first, endExclusive) frame ranges (none for an empty one or
-    // an invalid request); no part is empty.
+    // The parts of one timeline by time as [first, endExclusive) frame ranges (none for an
+    // empty one, an invalid request or a split by size); no part is empty.
     static std::vector<std::pair<int, int>> Parts(const CFrameTimeline &timeline,
                                                   const FrameSplitRequest &request);
+    // The same for every mode, by size too.
+    static std::vector<std::pair<int, int>> Parts(const CFramePieceWriter &writer,
+                                                  const FrameSplitRequest &request);
     // Splits `paths` in list order into `outputFolder`. Progress runs over all files, 1000
-    // steps per file. Ends with today's done message unless stopped or cancelled.
+    // steps per file. `names`: the part names of the sources (CPartNames over the list the user
+    // made); empty to take CPartNames over `paths`. Ends with today's done message when every
+    // file was split, with the report of the failed files when some were skipped; true only in
+    // the first case.
     static bool Run(const std::vector<std::string> &paths, const std::string &outputFolder,
                     const FrameSplitRequest &request, CBatchSink &sink,
-                    const FrameJobControl &control = {}, FrameJobResult *result = nullptr);
+                    const FrameJobControl &control = {}, FrameJobResult *result = nullptr,
+                    const std::vector<std::string> &names = {});
 };

@@ -18,13 +18,16 @@ struct FrameJobResult {
     std::vector<std::string> written; // outputs finished, in order
     std::string folder;               // the output folder (with a trailing separator)
     std::vector<std::string> notes;   // Chinese, for the user (plain copies and similar)
+    std::vector<std::string> failed;  // sources of a batch that were skipped, in list order
     bool cancelled = false;
 };
 
-// How split by time divides each file: parts of a fixed length, or a number of equal parts.
+// How a split divides each file: parts of a fixed length, a number of equal parts, or parts of
+// at most a number of bytes.
 struct FrameSplitRequest {
-    enum class Mode { PartLength, EqualParts };
+    enum class Mode { PartLength, EqualParts, PartBytes };
     Mode mode = Mode::PartLength;
     int64_t partHundredths = 0; // PartLength: 1 s ... 24 h
     int parts = 0;              // EqualParts: 1 ... kMaxEqualParts
+    int64_t partBytes = 0;      // PartBytes: 1 or more
 };

@@ -222,6 +222,7 @@ void CBatchCutterDlg::OnFrameAccurate(bool on)
 {
     m_settings->SetFrameAccurate(on);
     m_cutRange->SetFrameAccurate(on);
+    m_splitBySize->SetFrameAccurate(on);
     m_splitByTime->SetFrameAccurate(on);
     m_merge->SetFrameAccurate(on);
 }

@@ -125,11 +125,14 @@ void CMergePage::OnStart()
     }
     std::string out = CEnginePath::ToEngine(folder);
     if (!out.empty()) {
-        // The folder is made as the cut and the splits make theirs; a failure shows when the
-        // output cannot be created, with its reason.
-        out = CFileTools::EnsureFolder(out);
-        if (out.size() > 1)
+        if (out.size() > 1 && out.back() == '/')
             out.pop_back();
+        // The folder is made, and a list that holds merge.mp3 itself (or a file that cannot be
+        // read or holds no frame) is refused before anything is asked.
+        if (const CBatchMessage refused = CMerger::Prepare(m_list->Paths(), out); !refused.text.empty()) {
+            CPageSink::Show(this, refused);
+            return;
+        }
         CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
         if (!question.MayReplace(CReplaceQuestion::Existing({ CEnginePath::FromEngine(CMerger::OutputPath(out)) })))
             return;

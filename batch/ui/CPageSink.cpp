@@ -2,6 +2,7 @@
 
 #include "BatchTexts.h"
 #include "CEnginePath.h"
+#include "CFileTools.h"
 #include "FileAccess.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QStringList>
 #include <QPushButton>
 #include <QTabBar>
 #include <QUrl>
@@ -24,6 +26,8 @@ namespace {
 
 // While a job runs, waiting events (the cancel click, repaints) are handled this often.
 constexpr qint64 kPumpMs = 50;
+// The failed files a job's closing box names before it says how many more there are.
+constexpr qsizetype kListedFailures = 12;
 
 int g_jobs = 0;
 
@@ -121,6 +125,10 @@ void CPageSink::Report(const CBatchMessage &message)
         ShowDone(message);
         return;
     }
+    if (message.failure == BatchFailure::Incomplete) {
+        ShowIncomplete(message);
+        return;
+    }
     // Boxes always have the page as owner: an ownerless box got a clipped caption.
     CBatchMessage shown = message;
     shown.text = FailureText(message).toStdString();
@@ -186,17 +194,25 @@ QString CPageSink::FailureText(const CBatchMessage &message)
         break;
     case BatchFailure::Read:
     case BatchFailure::Write:
+    case BatchFailure::Folder:
+    case BatchFailure::NoAudio:
         text = QString::fromStdString(message.text);
         break;
+    case BatchFailure::Incomplete:
+        return QString::fromStdString(message.text);
     }
+    const bool folder = message.failure == BatchFailure::Folder;
     if (!message.path.empty())
-        text += QLatin1Char('\n') + QString::fromUtf8(BatchTexts::FileLabel) + CEnginePath::FromEngine(message.path);
+        text += QLatin1Char('\n') + QString::fromUtf8(folder ? BatchTexts::FolderLabel : BatchTexts::FileLabel)
+            + QDir::toNativeSeparators(CEnginePath::FromEngine(message.path));
     if (message.error != 0)
         text += QLatin1Char('\n') + QString::fromUtf8(BatchTexts::ReasonLabel)
-            + QString::fromStdString(FileAccess::ErrorText(message.error));
-    // A split goes on with the next file after a file it could not open or create.
+            + QString::fromStdString(folder ? CFileTools::FolderErrorText(message.error)
+                                            : FileAccess::ErrorText(message.error));
+    // A split goes on with the next file after a file it could not open, create or use.
     if (message.ownerless
-        && (message.failure == BatchFailure::SourceOpen || message.failure == BatchFailure::TargetCreate))
+        && (message.failure == BatchFailure::SourceOpen || message.failure == BatchFailure::TargetCreate
+            || message.failure == BatchFailure::NoAudio))
         text += QLatin1Char('\n') + QString::fromUtf8(BatchTexts::SkippedFile);
     return text;
 }
@@ -218,6 +234,30 @@ void CPageSink::ShowDone(const CBatchMessage &message)
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
     if (box.clickedButton() == open)
+        OpenFolder(m_owner, m_folder);
+}
+
+void CPageSink::ShowIncomplete(const CBatchMessage &message)
+{
+    // The engine's text: what failed, then one line per failed file with its reason. A long list
+    // is cut short so that the box stays on the screen.
+    QStringList lines = QString::fromStdString(message.text).split(QLatin1Char('\n'));
+    if (lines.size() > kListedFailures + 1) {
+        const qsizetype more = lines.size() - 1 - kListedFailures;
+        lines = lines.mid(0, kListedFailures + 1);
+        lines << QString::fromUtf8(BatchTexts::MoreFailures).arg(more);
+    }
+    QString text = lines.join(QLatin1Char('\n'));
+    if (m_inJob)
+        text += QLatin1Char('\n') + QString::fromUtf8(BatchTexts::FilesWritten).arg(m_filesWritten) + QLatin1Char('\n')
+            + QDir::toNativeSeparators(m_folder);
+    QMessageBox box(QMessageBox::Critical, QString::fromStdString(message.caption), text, QMessageBox::Ok, m_owner);
+    QPushButton *open = nullptr;
+    if (m_inJob && m_filesWritten > 0)
+        open = box.addButton(QString::fromUtf8(BatchTexts::OpenFolder), QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    if (open && box.clickedButton() == open)
         OpenFolder(m_owner, m_folder);
 }
 

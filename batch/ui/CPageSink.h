@@ -2,7 +2,8 @@
 // Shows an engine operation on a page: progress positions on the page's progress bar (painted at
 // once, since the operation runs inside the button handler) and message boxes owned by the page.
 // Failures name their file and reason; with details on, the done message gives the number of
-// files written and their folder with a button that opens it. During a job (BeginJob … EndJob)
+// files written and their folder with a button that opens it. A job in which files failed ends
+// with a box that names them (at most a screenful), and also the files written. During a job (BeginJob … EndJob)
 // the job's button cancels, the rest of the window is disabled, the bar shows the file's progress
 // and unfinished outputs are deleted. Owns neither the page nor the bar.
 
@@ -56,6 +57,7 @@ public:
 private:
     void Pump();
     void ShowDone(const CBatchMessage &message);
+    void ShowIncomplete(const CBatchMessage &message);
 
     QWidget *m_owner;
     QProgressBar *m_progress;

@@ -4,6 +4,7 @@
 #include "CEnginePath.h"
 #include "CFileSplitter.h"
 #include "CFileTools.h"
+#include "CPartNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,32 +48,39 @@ bool CReplaceQuestion::MayReplace(const QStringList &existing)
 }
 
 std::vector<std::string> CReplaceQuestion::SplitSources(const std::vector<std::string> &sources,
-                                                       const std::string &folder, uint64_t partSize)
+                                                       const std::string &folder, uint64_t partSize,
+                                                       std::vector<std::string> *keptNames)
 {
     // The parts the splitter will write: one per full part and the rest.
-    const uint64_t full = CFileSplitter::FullPartBytes(partSize);
     std::vector<uint64_t> counts;
     for (const std::string &source : sources)
-        counts.push_back(CFileTools::FileSize(source) / full + 1);
-    return SplitSources(sources, folder, counts);
+        counts.push_back(CFileSplitter::PartCount(CFileTools::FileSize(source), partSize));
+    return SplitSources(sources, folder, counts, keptNames);
 }
 
 std::vector<std::string> CReplaceQuestion::SplitSources(const std::vector<std::string> &sources,
-                                                       const std::string &folder, const std::vector<uint64_t> &counts)
+                                                       const std::string &folder, const std::vector<uint64_t> &counts,
+                                                       std::vector<std::string> *keptNames)
 {
     const std::string dir = !folder.empty() && folder.back() == '/' ? folder : folder + '/';
+    const std::vector<std::string> names = CPartNames::Of(sources);
+    if (keptNames)
+        keptNames->clear();
     std::vector<std::string> kept;
     for (size_t i = 0; i < sources.size(); ++i) {
         const std::string &source = sources[i];
         const uint64_t parts = i < counts.size() ? counts[i] : 0;
         QStringList existing;
         for (uint64_t n = 1; n <= parts; ++n) {
-            const QString part = CEnginePath::FromEngine(CFileSplitter::PartPath(dir, source, n));
+            const QString part = CEnginePath::FromEngine(CFileSplitter::PartPath(dir, names[i], n));
             if (QFileInfo::exists(part))
                 existing << part;
         }
-        if (MayReplace(existing))
+        if (MayReplace(existing)) {
             kept.push_back(source);
+            if (keptNames)
+                keptNames->push_back(names[i]);
+        }
     }
     return kept;
 }

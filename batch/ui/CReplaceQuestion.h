@@ -22,12 +22,14 @@ public:
     bool MayReplace(const QStringList &existing);
 
     // The sources of a split whose parts may be written: asks once for every source whose parts
-    // would replace existing files, and leaves out the skipped ones.
+    // would replace existing files, and leaves out the skipped ones. The parts are named by
+    // CPartNames over all `sources`; `keptNames` (may be null) gets the names of the kept ones.
     std::vector<std::string> SplitSources(const std::vector<std::string> &sources, const std::string &folder,
-                                          uint64_t partSize);
+                                          uint64_t partSize, std::vector<std::string> *keptNames = nullptr);
     // The same with the number of parts of each source given (`counts` in the order of `sources`).
     std::vector<std::string> SplitSources(const std::vector<std::string> &sources, const std::string &folder,
-                                          const std::vector<uint64_t> &counts);
+                                          const std::vector<uint64_t> &counts,
+                                          std::vector<std::string> *keptNames = nullptr);
 
     // The files among `paths` that exist.
     static QStringList Existing(const QStringList &paths);

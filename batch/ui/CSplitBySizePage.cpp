@@ -8,6 +8,10 @@
 #include "CEnginePath.h"
 #include "CEnterSwallower.h"
 #include "CFileListView.h"
+#include "CFileTools.h"
+#include "CFrameJobSink.h"
+#include "CFrameSizeParts.h"
+#include "CFrameSplit.h"
 #include "CPageSink.h"
 #include "CPartSize.h"
 #include "CReplaceQuestion.h"
@@ -79,8 +83,25 @@ void CSplitBySizePage::AddFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         m_list->AppendRow({ path, CRowTexts::SizeText(uint64_t(QFileInfo(path).size())), QString() });
-        CFileMeasurer::MarkPending(m_list->topLevelItem(m_list->RowCount() - 1), 2, m_measurer->Start(path, false));
+        MeasureRow(m_list->RowCount() - 1);
     }
+}
+
+void CSplitBySizePage::MeasureRow(int row)
+{
+    QTreeWidgetItem *item = m_list->topLevelItem(row);
+    CFileMeasurer::MarkPending(item, 2, m_measurer->Start(item->text(0), m_frameMode));
+}
+
+void CSplitBySizePage::SetFrameAccurate(bool on)
+{
+    if (on == m_frameMode)
+        return;
+    m_frameMode = on;
+    // Requests of the other mode not yet begun are dropped; results of running ones find no row.
+    m_measurer->DropQueued();
+    for (int row = 0; row < m_list->RowCount(); ++row)
+        MeasureRow(row);
 }
 
 void CSplitBySizePage::OnMeasured(quint64 token, const CFileMeasurer::Result &result)
@@ -129,12 +150,39 @@ void CSplitBySizePage::OnStart()
     }
     const uint64_t partSize = CPartSize::FromMegabytes(uint64_t(megabytes));
     const std::string out = CEnginePath::ToEngine(folder);
+    if (m_frameMode) {
+        StartFrames(out, partSize);
+        return;
+    }
     CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
-    const std::vector<std::string> sources = question.SplitSources(m_list->Paths(), out, partSize);
+    std::vector<std::string> names;
+    const std::vector<std::string> sources = question.SplitSources(m_list->Paths(), out, partSize, &names);
     if (sources.empty())
         return;
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
-    CBatchSplit::Run(sources, out, partSize, true, m_splitter, sink);
+    CBatchSplit::Run(sources, out, partSize, true, m_splitter, sink, names);
+    sink.EndJob();
+}
+
+void CSplitBySizePage::StartFrames(const std::string &folder, uint64_t partSize)
+{
+    FrameSplitRequest request;
+    request.mode = FrameSplitRequest::Mode::PartBytes;
+    request.partBytes = int64_t(partSize);
+    // The question looks at as many part numbers as a file could give.
+    const std::vector<std::string> paths = m_list->Paths();
+    std::vector<uint64_t> counts;
+    for (const std::string &path : paths)
+        counts.push_back(CFrameSizeParts::MostParts(CFileTools::FileSize(path), request.partBytes));
+    CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
+    std::vector<std::string> names;
+    const std::vector<std::string> sources = question.SplitSources(paths, folder, counts, &names);
+    if (sources.empty())
+        return;
+    CPageSink sink(this, m_progress);
+    sink.BeginJob(m_start, m_folder->text(), !m_settings || m_settings->ReportDetails());
+    CFrameJobSink frames(sink);
+    CFrameSplit::Run(sources, folder, request, frames, frames.Control(), nullptr, names);
     sink.EndJob();
 }

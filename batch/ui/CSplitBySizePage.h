@@ -1,7 +1,9 @@
 #pragma once
-// Page 2: splits every listed file into numbered parts of a number of megabytes. Owns its list,
-// count box with wrapping up-down, output folder box, progress bar and one CFileSplitter. The
-// length column is measured on a worker thread (CFileMeasurer); the split itself needs no length.
+// Page 2: splits every listed file into numbered parts of a number of megabytes. In the
+// frame-accurate mode each part ends on the last whole frame that fits the size and is an exact
+// piece with its own header (CFrameSplit); else the file's bytes are cut as they lie
+// (CBatchSplit). Owns its list, count box with wrapping up-down, output folder box, progress
+// bar and one CFileSplitter. The length column is measured on a worker thread (CFileMeasurer).
 
 #include "CFileMeasurer.h"
 #include "CFileSplitter.h"
@@ -29,12 +31,17 @@ public:
     void SetSettings(CBatchSettings *settings);
     // Places the controls for a window `growth` pixels larger than the default.
     void Grow(const QSize &growth) { m_anchors.Apply(growth); }
+    // Which engine splits; the length column is measured again by the mode's own rule.
+    void SetFrameAccurate(bool on);
+    bool FrameAccurate() const { return m_frameMode; }
 
 private:
     void OnAdd();
     void OnRemove();
     void OnBrowse();
     void OnStart();
+    void StartFrames(const std::string &folder, uint64_t partSize);
+    void MeasureRow(int row);
     void OnMeasured(quint64 token, const CFileMeasurer::Result &result);
 
     CFileListView *m_list;
@@ -47,4 +54,5 @@ private:
     CResizeAnchors m_anchors;
     CBatchSettings *m_settings = nullptr;
     CFileMeasurer *m_measurer;
+    bool m_frameMode = false;
 };

@@ -247,12 +247,13 @@ void CSplitByTimePage::OnStart()
     }
     const std::string out = CEnginePath::ToEngine(folder);
     CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
-    const std::vector<std::string> sources = question.SplitSources(m_list->Paths(), out, m_partSize);
+    std::vector<std::string> names;
+    const std::vector<std::string> sources = question.SplitSources(m_list->Paths(), out, m_partSize, &names);
     if (sources.empty())
         return;
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
-    CBatchSplit::Run(sources, out, m_partSize, true, m_splitter, sink);
+    CBatchSplit::Run(sources, out, m_partSize, true, m_splitter, sink, names);
     sink.EndJob();
 }
 
@@ -295,12 +296,13 @@ void CSplitByTimePage::StartFrames(const QString &folder)
     }
     const std::string out = CEnginePath::ToEngine(folder);
     CReplaceQuestion question(this, !m_settings || m_settings->AskBeforeReplace());
-    const std::vector<std::string> sources = question.SplitSources(paths, out, counts);
+    std::vector<std::string> names;
+    const std::vector<std::string> sources = question.SplitSources(paths, out, counts, &names);
     if (sources.empty())
         return;
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
     CFrameJobSink frames(sink);
-    CFrameSplit::Run(sources, out, request, frames, frames.Control());
+    CFrameSplit::Run(sources, out, request, frames, frames.Control(), nullptr, names);
     sink.EndJob();
 }

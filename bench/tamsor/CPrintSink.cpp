@@ -1,10 +1,31 @@
 #include "CPrintSink.h"
 
+#include "BatchTexts.h"
+#include "CFileTools.h"
+#include "FileAccess.h"
+
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void CPrintSink::Report(const CBatchMessage &message)
 {
     std::string text = message.text;
+    // The window names the file and the reason beside the text; so does this line.
+    if (message.failure != BatchFailure::None && message.failure != BatchFailure::Incomplete) {
+        std::string detail;
+        if (!message.path.empty())
+            detail = (message.failure == BatchFailure::Folder ? BatchTexts::FolderLabel : BatchTexts::FileLabel)
+                + message.path;
+        if (message.error != 0) {
+            const std::string reason = message.failure == BatchFailure::Folder
+                ? CFileTools::FolderErrorText(message.error)
+                : FileAccess::ErrorText(message.error);
+            detail += (detail.empty() ? "" : "，") + std::string(BatchTexts::ReasonLabel) + reason;
+        }
+        if (!detail.empty())
+            text += " (" + detail + ")";
+    }
     for (char &c : text) {
         if (c == '\n')
             c = ' ';
@@ -12,4 +33,12 @@ void CPrintSink::Report(const CBatchMessage &message)
     std::printf("%s: %s\n", message.caption.c_str(), text.c_str());
     std::fflush(stdout);
     m_last = message;
+}
+
+void CPrintSink::PartialOutput(const std::string &path)
+{
+    // Only a regular file: never a device or pipe, and not through a link.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::unlink(path.c_str());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Prints the message boxes of an engine operation as "caption: text" lines on standard output
-// and remembers the last one; progress is not shown.
+// (a failure with its file and reason) and remembers the last one; progress is not shown. An
+// output that an operation abandons unfinished is deleted, as the window deletes it.
 
 #include "CBatchSink.h"
 
@@ -10,6 +11,7 @@ public:
     void SetRange(int, int) override { }
     void SetPosition(int) override { }
     void Report(const CBatchMessage &message) override;
+    void PartialOutput(const std::string &path) override;
 
     const CBatchMessage &Last() const { return m_last; }
 

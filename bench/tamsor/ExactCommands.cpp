@@ -12,7 +12,11 @@
 #include "CMp3FileInfo.h"
 #include "CPartSize.h"
 #include "CPrintSink.h"
+#include "CMerger.h"
 #include "CTimeEntry.h"
+#include "FileAccess.h"
+#include "FrameTexts.h"
+#include "Usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,20 +26,7 @@
 
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr,
-                 "usage: tamsor-bench scan FILE --exact\n"
-                 "       tamsor-bench cut SRC OUTDIR START END --exact\n"
-                 "       tamsor-bench splittime SRC OUTDIR SECONDS [--exact]\n"
-                 "       tamsor-bench merge OUTDIR --exact IN...\n");
-    return 2;
-}
-
-int Outcome(const CPrintSink &sink, const char *doneText)
-{
-    return sink.Last().text == doneText ? 0 : 1;
-}
+using TamsorBench::Usage;
 
 void Refuse(CPrintSink &sink, const std::string &text)
 {
@@ -46,6 +37,12 @@ void Refuse(CPrintSink &sink, const std::string &text)
 int Scan(const std::string &path)
 {
     CMp3File file(path);
+    // A file that cannot be read has no duration to print.
+    if (file.Fd() < 0) {
+        CPrintSink sink;
+        Refuse(sink, FrameTexts::OpenFailed(path, FileAccess::ErrorText(file.OpenError())));
+        return 1;
+    }
     file.Scan();
     const CFrameTimeline timeline(file);
     std::printf("duration=%lld\nheaders=%d\nseconds=%.6f\nfree_format=%d\n",
@@ -68,8 +65,7 @@ int Cut(char **argv)
         Refuse(sink, "结束" + CTimeEntry::Unreadable(argv[3]));
         return 1;
     }
-    CFrameCut::Run(request, sink);
-    return Outcome(sink, BatchTexts::CutDone);
+    return CFrameCut::Run(request, sink) ? 0 : 1;
 }
 
 // As the split-by-time page with one listed file: it is the reference file, its whole seconds
@@ -100,8 +96,7 @@ int SplitTimeToday(char **argv)
         return 1;
     }
     CFileSplitter splitter;
-    CBatchSplit::Run({argv[0]}, folder, partSize, true, splitter, sink);
-    return Outcome(sink, BatchTexts::CutDone);
+    return CBatchSplit::Run({argv[0]}, folder, partSize, true, splitter, sink) ? 0 : 1;
 }
 
 int SplitTimeExact(char **argv)
@@ -113,15 +108,36 @@ int SplitTimeExact(char **argv)
         Refuse(sink, refused);
         return 1;
     }
-    CFrameSplit::Run({argv[0]}, argv[1], request, sink);
-    return Outcome(sink, BatchTexts::CutDone);
+    return CFrameSplit::Run({argv[0]}, argv[1], request, sink) ? 0 : 1;
+}
+
+// Split by size to the frame: parts of at most PARTSIZE bytes, each an exact piece.
+int SplitExact(char **argv)
+{
+    char *end = nullptr;
+    const unsigned long long partSize = std::strtoull(argv[2], &end, 10);
+    if (end == argv[2] || *end != '\0' || argv[2][0] == '-')
+        return Usage();
+    CPrintSink sink;
+    if (partSize == 0) {
+        Refuse(sink, BatchTexts::SplitSizeZero);
+        return 1;
+    }
+    FrameSplitRequest request;
+    request.mode = FrameSplitRequest::Mode::PartBytes;
+    request.partBytes = partSize > uint64_t(INT64_MAX) ? INT64_MAX : int64_t(partSize);
+    return CFrameSplit::Run({argv[0]}, argv[1], request, sink) ? 0 : 1;
 }
 
 int Merge(const std::string &folder, const std::vector<std::string> &inputs)
 {
     CPrintSink sink;
-    CFrameMerge::Run(inputs, folder, sink);
-    return Outcome(sink, BatchTexts::MergeDone);
+    // As the merge page checks the job before it starts (in both modes).
+    if (const CBatchMessage refused = CMerger::Prepare(inputs, folder); !refused.text.empty()) {
+        sink.Report(refused);
+        return 1;
+    }
+    return CFrameMerge::Run(inputs, folder, sink) ? 0 : 1;
 }
 
 } // namespace
@@ -136,6 +152,8 @@ int ExactCommands::Dispatch(int argc, char **argv)
         return Scan(argv[2]);
     if (command == "cut" && argc == 7 && last)
         return Cut(argv + 2);
+    if (command == "split" && argc == 6 && last)
+        return SplitExact(argv + 2);
     if (command == "splittime") {
         if (argc == 5)
             return SplitTimeToday(argv + 2);

@@ -1,7 +1,7 @@
 #pragma once
 // The commands of tamsor-bench for the frame-accurate mode and for split by time:
-//   scan FILE --exact, cut SRC OUTDIR START END --exact, splittime SRC OUTDIR SECONDS [--exact],
-//   merge OUTDIR --exact IN...
+//   scan FILE --exact, cut SRC OUTDIR START END --exact, split SRC OUTDIR PARTSIZE --exact,
+//   splittime SRC OUTDIR SECONDS [--exact], merge OUTDIR --exact IN...
 // Without --exact, splittime runs today's split by time as the page runs it for one file.
 
 namespace ExactCommands {

@@ -5,11 +5,13 @@
 //   tamsor-bench cut SRC OUTDIR START END    START/END as time texts HH:MM:SS.cc
 //   tamsor-bench split SRC OUTDIR PARTSIZE   PARTSIZE in bytes
 //   tamsor-bench merge OUTDIR IN...
-//   tamsor-bench scan FILE --exact / cut ... --exact / splittime SRC OUTDIR SECONDS [--exact] /
-//   merge OUTDIR --exact IN...   the frame-accurate mode and split by time (ExactCommands.h)
+//   tamsor-bench scan FILE --exact / cut ... --exact / split ... --exact /
+//   splittime SRC OUTDIR SECONDS [--exact] / merge OUTDIR --exact IN...   the frame-accurate
+//   mode and split by time (ExactCommands.h)
 //
 // Each operation prints one "caption: text" line per message box. The exit code is 0 when the
-// operation ended with its done message, 1 otherwise, 2 for a usage error.
+// operation ended with its done message, 1 otherwise (a file that could not be read, a job in
+// which any file failed), 2 for a usage error (Usage.cpp lists every command).
 
 #include "BatchTexts.h"
 #include "CBatchSplit.h"
@@ -21,6 +23,8 @@
 #include "CPrintSink.h"
 #include "CTimeText.h"
 #include "ExactCommands.h"
+#include "FileAccess.h"
+#include "Usage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,25 +34,19 @@
 
 namespace {
 
-int Usage()
-{
-    std::fprintf(stderr,
-                 "usage: tamsor-bench scan FILE\n"
-                 "       tamsor-bench cut SRC OUTDIR START END\n"
-                 "       tamsor-bench split SRC OUTDIR PARTSIZE\n"
-                 "       tamsor-bench merge OUTDIR IN...\n");
-    return 2;
-}
-
-int Outcome(const CPrintSink &sink, const char *doneText)
-{
-    return sink.Last().text == doneText ? 0 : 1;
-}
+using TamsorBench::Usage;
 
 int Scan(const std::string &path)
 {
     CMp3FileInfo info;
     info.Scan(path);
+    // A file that cannot be read has no duration to print.
+    if (info.OpenError() != 0) {
+        CPrintSink sink;
+        sink.Report({ "无法打开文件 " + path + "：" + FileAccess::ErrorText(info.OpenError()), BatchTexts::CaptionError,
+                      BatchIcon::Error, false });
+        return 1;
+    }
     std::printf("duration=%u\nheaders=%llu\n", info.Duration(),
                 static_cast<unsigned long long>(info.HeaderCount()));
     return 0;
@@ -67,8 +65,7 @@ int Cut(char **argv)
     request.start = CTimeText::ToHundredths(argv[2]);
     request.end = CTimeText::ToHundredths(argv[3]);
     CPrintSink sink;
-    CCutRange::Run(request, sink);
-    return Outcome(sink, BatchTexts::CutDone);
+    return CCutRange::Run(request, sink) ? 0 : 1;
 }
 
 int Split(char **argv)
@@ -89,16 +86,14 @@ int Split(char **argv)
         return 1;
     }
     CFileSplitter splitter;
-    CBatchSplit::Run({ argv[0] }, folder, partSize, false, splitter, sink);
-    return Outcome(sink, BatchTexts::CutDone);
+    return CBatchSplit::Run({ argv[0] }, folder, partSize, false, splitter, sink) ? 0 : 1;
 }
 
 int Merge(int argc, char **argv)
 {
     std::vector<std::string> inputs(argv + 1, argv + argc);
     CPrintSink sink;
-    CMerger::Run(inputs, argv[0], sink);
-    return Outcome(sink, BatchTexts::MergeDone);
+    return CMerger::Run(inputs, argv[0], sink) ? 0 : 1;
 }
 
 } // namespace

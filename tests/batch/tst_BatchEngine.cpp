@@ -67,6 +67,17 @@ QByteArray Pattern(int n)
     return b;
 }
 
+// The same with a frame header every 512 bytes, so that every block holds one and the engine,
+// which writes nothing without audio, takes the bytes for MP3 frames.
+QByteArray FramePattern(int n)
+{
+    QByteArray b = Pattern(n);
+    const QByteArray header = Frame(kMpeg1Header, 4);
+    for (int i = 0; i + 4 <= n; i += 512)
+        b.replace(i, 4, header);
+    return b;
+}
+
 std::string Std(const QString &path)
 {
     return QFile::encodeName(path).toStdString();
@@ -307,11 +318,12 @@ void TestBatchEngine::cutOffsets_data()
     QTest::newRow("B = 1024 starts at 1024") << 1024u << 3072u << 1024 << 2048;
     QTest::newRow("length rounded up") << 0u << 1500u << 0 << 2048;
     QTest::newRow("end before start: to the end") << 5000u << 0u << 5120 << 102400 - 5120;
-    QTest::newRow("end equal start, B > 0: empty") << 5000u << 5000u << 0 << 0;
-    QTest::newRow("end equal start, B = 0: one block") << 0u << 0u << 0 << 1024;
-    QTest::newRow("start at the duration: empty") << 102400u << 0u << 0 << 0;
-    QTest::newRow("start beyond the duration: empty") << 110000u << 120000u << 0 << 0;
     QTest::newRow("end beyond the duration") << 101000u << 200000u << 101376 << 1024;
+    // Ranges that hold no frame are refused (-1) instead of giving an empty output.
+    QTest::newRow("end equal start, B > 0: refused") << 5000u << 5000u << 0 << -1;
+    QTest::newRow("end equal start, B = 0: refused") << 0u << 0u << 0 << -1;
+    QTest::newRow("start at the duration: refused") << 102400u << 0u << 0 << -1;
+    QTest::newRow("start beyond the duration: refused") << 110000u << 120000u << 0 << -1;
 }
 
 void TestBatchEngine::cutOffsets()
@@ -321,7 +333,7 @@ void TestBatchEngine::cutOffsets()
     QFETCH(int, from);
     QFETCH(int, length);
     QTemporaryDir dir;
-    const QByteArray source = Pattern(102400);
+    const QByteArray source = FramePattern(102400);
     const QString src = dir.filePath(QStringLiteral("src.mp3"));
     Write(src, source);
     CutRequest r;
@@ -332,6 +344,13 @@ void TestBatchEngine::cutOffsets()
     r.end = end;
     r.outputFolder = Std(dir.filePath(QStringLiteral("out")));
     RecordingSink sink;
+    if (length < 0) {
+        QVERIFY(!CCutRange::Run(r, sink));
+        QCOMPARE(sink.LastText(), std::string(BatchTexts::RangeNoAudio));
+        QVERIFY(sink.messages.back().failure == BatchFailure::NoAudio);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out/Cut_src.mp3"))));
+        return;
+    }
     QVERIFY(CCutRange::Run(r, sink));
     QCOMPARE(sink.LastText(), std::string(BatchTexts::CutDone));
     QCOMPARE(sink.messages.back().caption, std::string(BatchTexts::CaptionDone));
@@ -397,8 +416,9 @@ void TestBatchEngine::splitSizes_data()
     QTest::addColumn<int>("sourceSize");
     QTest::addColumn<qulonglong>("partSize");
     QTest::addColumn<QList<int>>("parts");
-    QTest::newRow("exact multiple: empty last part") << 3 * 4096 << 4096ull << QList<int> { 4096, 4096, 4096, 0 };
-    QTest::newRow("empty source: one empty part") << 0 << 4096ull << QList<int> { 0 };
+    QTest::newRow("exact multiple: no empty last part") << 3 * 4096 << 4096ull << QList<int> { 4096, 4096, 4096 };
+    // Nothing without audio is written: an empty source is refused (no parts).
+    QTest::newRow("empty source: refused") << 0 << 4096ull << QList<int> {};
     QTest::newRow("rounded up to 4096") << 20000 << 5000ull << QList<int> { 8192, 8192, 3616 };
     QTest::newRow("whole megabytes") << 2500000 << 1048576ull << QList<int> { 1048576, 1048576, 402848 };
     QTest::newRow("smaller than a part") << 100 << 1048576ull << QList<int> { 100 };
@@ -410,13 +430,22 @@ void TestBatchEngine::splitSizes()
     QFETCH(qulonglong, partSize);
     QFETCH(QList<int>, parts);
     QTemporaryDir dir;
-    const QByteArray source = Pattern(sourceSize);
+    const QByteArray source = FramePattern(sourceSize);
     const QString src = dir.filePath(QStringLiteral("song.mp3"));
     Write(src, source);
     CFileSplitter splitter;
     RecordingSink sink;
+    if (parts.isEmpty()) {
+        QVERIFY(!splitter.Split(Std(dir.filePath(QStringLiteral("parts"))), Std(src), partSize, sink));
+        QCOMPARE(sink.LastText(), std::string(BatchTexts::SourceNoAudio));
+        QVERIFY(sink.messages.back().failure == BatchFailure::NoAudio);
+        QVERIFY(!splitter.StopsBatch());
+        QVERIFY(QDir(dir.filePath(QStringLiteral("parts"))).isEmpty());
+        return;
+    }
     QVERIFY(splitter.Split(Std(dir.filePath(QStringLiteral("parts"))), Std(src), partSize, sink));
     QVERIFY(sink.messages.empty());
+    QCOMPARE(splitter.Written().size(), size_t(parts.size()));
     QByteArray joined;
     for (int i = 0; i < parts.size(); ++i) {
         const QByteArray part = Read(dir.filePath(QStringLiteral("parts/%1__song.mp3").arg(i + 1)));
@@ -433,14 +462,15 @@ void TestBatchEngine::splitSecondTimeIntoSameFolder()
     // higher-numbered parts of the first split stay.
     QTemporaryDir dir;
     const QString src = dir.filePath(QStringLiteral("s.mp3"));
-    Write(src, Pattern(3 * 4096));
+    Write(src, FramePattern(3 * 4096));
     CFileSplitter splitter;
     RecordingSink sink;
     const std::string out = Std(dir.filePath(QStringLiteral("o")));
     splitter.Split(out, Std(src), 4096, sink);
     splitter.Split(out, Std(src), 8192, sink);
     QVERIFY(sink.messages.empty());
-    const QList<int> sizes { 8192, 4096, 4096, 0 };
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("o/4__s.mp3"))));
+    const QList<int> sizes { 8192, 4096, 4096 };
     for (int i = 0; i < sizes.size(); ++i)
         QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("o/%1__s.mp3").arg(i + 1))).size(), qint64(sizes[i]));
 }
@@ -448,30 +478,34 @@ void TestBatchEngine::splitSecondTimeIntoSameFolder()
 void TestBatchEngine::splitNeverReplacesFileStillToRead()
 {
     // Splitting a.mp3 into its own folder would replace 1__a.mp3, the next file of the batch:
-    // a.mp3 is refused untouched, 1__a.mp3 is still split, the batch ends as usual.
+    // a.mp3 is refused untouched, 1__a.mp3 is still split, and the batch ends with the report
+    // that names a.mp3.
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.mp3"));
     const QString next = dir.filePath(QStringLiteral("1__a.mp3"));
-    Write(a, Pattern(10000));
-    Write(next, QByteArray(5000, 'n'));
+    Write(a, FramePattern(10000));
+    Write(next, Frames(12));
     CFileSplitter splitter;
     RecordingSink sink;
-    CBatchSplit::Run({ Std(a), Std(next) }, Std(dir.path()), 4096, false, splitter, sink);
+    BatchSplitResult result;
+    QVERIFY(!CBatchSplit::Run({ Std(a), Std(next) }, Std(dir.path()), 4096, false, splitter, sink, {}, &result));
     QCOMPARE(sink.messages.size(), size_t(2));
     QVERIFY(sink.messages[0].text.rfind(BatchTexts::SplitOverSource, 0) == 0);
     QCOMPARE(sink.messages[0].caption, std::string(BatchTexts::CaptionFailed));
     QVERIFY(sink.messages[0].ownerless);
-    QCOMPARE(sink.messages[1].text, std::string(BatchTexts::CutDone));
-    QCOMPARE(Read(next), QByteArray(5000, 'n'));
+    QVERIFY(sink.messages[1].failure == BatchFailure::Incomplete);
+    QCOMPARE(sink.messages[1].files, std::vector<std::string> { Std(a) });
+    QCOMPARE(result.failed, std::vector<std::string> { Std(a) });
+    QCOMPARE(Read(next), Frames(12));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("2__a.mp3"))));
-    QCOMPARE(Read(dir.filePath(QStringLiteral("1__1__a.mp3"))), QByteArray(4096, 'n'));
+    QCOMPARE(Read(dir.filePath(QStringLiteral("1__1__a.mp3"))), Frames(12).left(4096));
 }
 
 void TestBatchEngine::batchLoop()
 {
     QTemporaryDir dir;
     const QString a = dir.filePath(QStringLiteral("a.mp3"));
-    Write(a, Pattern(5000));
+    Write(a, FramePattern(5000));
     CFileSplitter splitter;
     {
         // An empty list writes nothing and still reports the end.
@@ -483,15 +517,17 @@ void TestBatchEngine::batchLoop()
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("o1"))));
     }
     {
-        // A missing file fails alone (ownerless box) and the loop goes on.
+        // A missing file fails alone (ownerless box), the loop goes on, and the batch ends with
+        // the report that names it instead of the done message.
         RecordingSink sink;
         const std::string missing = Std(dir.filePath(QStringLiteral("missing.mp3")));
-        CBatchSplit::Run({ missing, Std(a) }, Std(dir.filePath(QStringLiteral("o2"))), 4096, true, splitter, sink);
+        QVERIFY(!CBatchSplit::Run({ missing, Std(a) }, Std(dir.filePath(QStringLiteral("o2"))), 4096, true, splitter, sink));
         QCOMPARE(sink.messages.size(), size_t(2));
         QCOMPARE(sink.messages[0].text, std::string(BatchTexts::SplitSourceError));
         QCOMPARE(sink.messages[0].caption, std::string(BatchTexts::CaptionFailed));
         QVERIFY(sink.messages[0].ownerless && sink.messages[0].icon == BatchIcon::Error);
-        QCOMPARE(sink.messages[1].text, std::string(BatchTexts::CutDone));
+        QVERIFY(sink.messages[1].failure == BatchFailure::Incomplete);
+        QCOMPARE(sink.messages[1].files, std::vector<std::string> { missing });
         QCOMPARE(sink.ranges.back(), std::make_pair(0, 2));
         QCOMPARE(sink.positions, (std::vector<int> { 0, 1, 2 }));
         QCOMPARE(QFileInfo(dir.filePath(QStringLiteral("o2/2__a.mp3"))).size(), qint64(5000 - 4096));
@@ -521,7 +557,7 @@ void TestBatchEngine::partSizes()
 void TestBatchEngine::merge()
 {
     QTemporaryDir dir;
-    const QByteArray one = Pattern(150000), two = QByteArray(3, 'b'), three = Pattern(102400);
+    const QByteArray one = FramePattern(150000), two = Frames(1), three = FramePattern(102400);
     Write(dir.filePath(QStringLiteral("1.mp3")), one);
     Write(dir.filePath(QStringLiteral("2.mp3")), two);
     Write(dir.filePath(QStringLiteral("3.mp3")), three);
@@ -537,20 +573,21 @@ void TestBatchEngine::merge()
         QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), three + one + two + one);
     }
     {
-        // An empty list leaves an empty output and reports the end.
+        // An empty list is refused: no output without audio.
         RecordingSink sink;
-        QVERIFY(CMerger::Run({}, out, sink));
-        QCOMPARE(sink.LastText(), std::string(BatchTexts::MergeDone));
-        QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), QByteArray());
+        QVERIFY(!CMerger::Run({}, out, sink));
+        QCOMPARE(sink.LastText(), std::string(BatchTexts::ListEmpty));
+        QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), three + one + two + one);
     }
     {
-        // A source that cannot be opened stops the merge; what was written stays.
+        // A source that cannot be opened is found before anything is written.
         RecordingSink sink;
         QVERIFY(!CMerger::Run({ Std(dir.filePath(QStringLiteral("2.mp3"))), Std(dir.filePath(QStringLiteral("gone.mp3"))),
                                 Std(dir.filePath(QStringLiteral("1.mp3"))) },
                               out, sink));
         QCOMPARE(sink.LastText(), std::string(BatchTexts::MergeSourceError));
-        QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), two);
+        QCOMPARE(sink.messages.back().path, Std(dir.filePath(QStringLiteral("gone.mp3"))));
+        QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), three + one + two + one);
     }
 }
 
@@ -572,8 +609,8 @@ void TestBatchEngine::mergeRefusals()
     QCOMPARE(run({ Std(dir.filePath(QStringLiteral("a.mp3"))), Std(merged) }, Std(dir.path())),
              std::string(BatchTexts::MergeOverSource));
     QCOMPARE(Read(merged), QByteArray("keep me"));
-    // The folder is not created.
-    QCOMPARE(run({ Std(merged) }, Std(dir.filePath(QStringLiteral("nowhere")))), std::string(BatchTexts::MergeTargetError));
+    // A folder that cannot be made is named as such (a file stands in its way).
+    QCOMPARE(run({ Std(merged) }, Std(dir.filePath(QStringLiteral("a.mp3/sub")))), std::string(BatchTexts::FolderNotCreated));
 }
 
 void TestBatchEngine::openRefusesPipesAndFolders()

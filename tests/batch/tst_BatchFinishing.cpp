@@ -221,10 +221,17 @@ void TestBatchFinishing::failureMessages()
     };
     Click(p, run);
     QList<ModalCatcher::Box> failures;
+    QList<ModalCatcher::Box> summaries;
+    const QString summaryHead = Tr(BatchTexts::SplitIncomplete).section(QLatin1Char('%'), 0, 0);
     for (const ModalCatcher::Box &b : catcher.boxes) {
         if (b.title == caption)
-            failures << b;
+            (b.text.startsWith(summaryHead) ? summaries : failures) << b;
+        QVERIFY(b.text != Tr(BatchTexts::CutDone));
     }
+    // A split goes on after the failed file and ends with a box that names it.
+    QCOMPARE(summaries.size(), page == 2 ? 1 : 0);
+    if (page == 2)
+        QVERIFY2(summaries[0].text.contains(paths.first()), qPrintable(summaries[0].text));
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures[0].text, lines.join('\n').arg(dir.path()));
     QCOMPARE(failures[0].icon, QMessageBox::Critical);
@@ -488,7 +495,8 @@ void TestBatchFinishing::cancelLongJob()
     // The job's button cancels: pressed while the first file is copied, it stops the job, the
     // unfinished part is deleted and no later file is split. Meanwhile the bar names the file.
     QTemporaryDir dir;
-    const QString big = Put(dir, QStringLiteral("big.mp3"), QByteArray(3 * 1048576, 'x'));
+    const QString big = Put(dir, QStringLiteral("big.mp3"),
+                            QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(3 * 1048576, 'x'));
     const QString small = PutFixture(dir, qPrintable(kCbr));
     ModalCatcher catcher;
     Window w(2);

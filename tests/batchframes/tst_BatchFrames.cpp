@@ -7,6 +7,8 @@
 #include "CFileSplitter.h"
 #include "CFrameCut.h"
 #include "CFrameMerge.h"
+#include "CFramePieceWriter.h"
+#include "CFrameSizeParts.h"
 #include "CFrameSplit.h"
 #include "CFrameTimeline.h"
 #include "CLameHeader.h"
@@ -104,6 +106,8 @@ private slots:
     void splitByLength();
     void equalParts_data();
     void equalParts();
+    void splitBySize_data();
+    void splitBySize();
     void cancelAndWriteFailure();
     void mergeDropsEveryHeaderFrame_data();
     void mergeDropsEveryHeaderFrame();
@@ -485,6 +489,70 @@ void TestBatchFrames::equalParts()
     }
 }
 
+void TestBatchFrames::splitBySize_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("partBytes");
+    QTest::newRow("VBR with Xing, 8000") << "frames/vbr_xing.mp3" << 8000;
+    QTest::newRow("VBR with Xing, 20000") << "frames/vbr_xing.mp3" << 20000;
+    // The whole file's Info frame must not lead part 1 (it would claim the whole length).
+    QTest::newRow("CBR with Info frame") << "mpeg1_44k_cbr128_info.mp3" << 9000;
+    QTest::newRow("bit rate switching") << "frames/bitrate_switch.mp3" << 7000;
+    QTest::newRow("150 KB picture tag") << "frames/big_picture_tag.mp3" << 20000;
+    QTest::newRow("mixed versions: whole frames") << "frames/mpeg1_then_mpeg2.mp3" << 9000;
+    QTest::newRow("free format: whole frames") << "frames/free_format.mp3" << 5000;
+    // Smaller than a piece of one frame: one frame per part, never an empty part.
+    QTest::newRow("below one frame") << "mpeg1_44k_fullscale_mono.mp3" << 100;
+}
+
+// Every part ends on the last whole frame that fits the size, is an exact piece with its own
+// header (or the frames as they are where the stream allows no exact piece), and the parts
+// cover the file's frames with none empty.
+void TestBatchFrames::splitBySize()
+{
+    QFETCH(QString, file);
+    QFETCH(int, partBytes);
+    QTemporaryDir dir;
+    const std::string path = Fixture(file.toUtf8().constData());
+    CMp3File mp3(path);
+    mp3.Scan();
+    const CFrameTimeline timeline(mp3);
+    const CFramePieceWriter writer(timeline);
+    FrameSplitRequest request;
+    request.mode = FrameSplitRequest::Mode::PartBytes;
+    request.partBytes = partBytes;
+    const auto parts = CFrameSplit::Parts(writer, request);
+    QVERIFY(parts.size() > 1);
+    QCOMPARE(parts.front().first, 0);
+    QCOMPARE(parts.back().second, timeline.Count());
+    for (size_t k = 0; k < parts.size(); ++k) {
+        QVERIFY(parts[k].second > parts[k].first);
+        if (k > 0)
+            QCOMPARE(parts[k].first, parts[k - 1].second);
+        const int64_t bytes = writer.Bytes(parts[k].first, parts[k].second);
+        QVERIFY(bytes <= partBytes || parts[k].second - parts[k].first == 1);
+        if (k + 1 < parts.size())
+            QVERIFY(writer.Bytes(parts[k].first, parts[k].second + 1) > partBytes);
+    }
+    QVERIFY(parts.size() <= CFrameSizeParts::MostParts(uint64_t(mp3.FileSize()), partBytes)
+            || partBytes < CFrameSizeParts::kSlack);
+
+    RecordingSink sink;
+    FrameJobResult result;
+    const std::string out = dir.filePath("parts").toStdString();
+    QVERIFY(CFrameSplit::Run({path}, out, request, sink, {}, &result));
+    QCOMPARE(sink.LastText(), std::string(BatchTexts::CutDone));
+    QCOMPARE(result.written.size(), parts.size());
+    QCOMPARE(QDir(dir.filePath("parts")).entryList(QDir::Files).size(), qsizetype(parts.size()));
+    for (size_t k = 0; k < parts.size(); ++k) {
+        QCOMPARE(result.written[k], CFileSplitter::PartPath(result.folder, path, k + 1));
+        QCOMPARE(int64_t(ReadAll(result.written[k]).size()), writer.Bytes(parts[k].first, parts[k].second));
+        // Decoding every piece of a long list takes long; its first and last ones show the rule.
+        if (parts.size() <= 12 || k == 0 || k + 1 == parts.size())
+            CheckPiece(timeline, parts[k].first, parts[k].second, result.written[k]);
+    }
+}
+
 void TestBatchFrames::cancelAndWriteFailure()
 {
     QTemporaryDir dir;
@@ -516,16 +584,20 @@ void TestBatchFrames::cancelAndWriteFailure()
     QVERIFY(!QFile::exists(QString::fromStdString(out + "/1__vbr_noxing.mp3")));
 
     // A part that would replace a file the batch still has to read: that source is skipped
-    // before anything is written, and the later file is split unchanged.
+    // before anything is written, the later file is split unchanged, and the job ends with the
+    // report that names the skipped file.
     const std::string clashOut = dir.filePath("clash").toStdString();
     QVERIFY(QDir().mkpath(QString::fromStdString(clashOut)));
     const std::string later = clashOut + "/1__vbr_xing.mp3";
     QVERIFY(QFile::copy(QString::fromStdString(Fixture("frames/vbr_noxing.mp3")), QString::fromStdString(later)));
     RecordingSink clashSink;
-    QVERIFY(CFrameSplit::Run({vbr, later}, clashOut, request, clashSink));
+    FrameJobResult clashResult;
+    QVERIFY(!CFrameSplit::Run({vbr, later}, clashOut, request, clashSink, {}, &clashResult));
     QVERIFY(clashSink.messages.at(0).text.find(FrameTexts::Skipped(vbr, FrameTexts::PartOverSource(later)))
             != std::string::npos);
-    QCOMPARE(clashSink.LastText(), std::string(BatchTexts::CutDone));
+    QVERIFY(clashSink.messages.back().failure == BatchFailure::Incomplete);
+    QCOMPARE(clashSink.messages.back().files, std::vector<std::string>{vbr});
+    QCOMPARE(clashResult.failed, std::vector<std::string>{vbr});
     QVERIFY(ReadAll(later) == ReadAll(Fixture("frames/vbr_noxing.mp3")));
     QVERIFY(QFile::exists(QString::fromStdString(clashOut + "/1__1__vbr_xing.mp3")));
 

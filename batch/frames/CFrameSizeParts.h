@@ -1,0 +1,25 @@
+#pragma once
+// Split by size, to the frame: consecutive frame ranges of a timeline whose pieces, as
+// CFramePieceWriter writes them (own header frame, reservoir carrier and lead frames included),
+// each take at most a given number of bytes. Every part ends on the last whole frame that fits;
+// a part holds one frame at least, even where that frame alone is larger. No part is empty, so
+// a remainder never becomes an empty or header-only piece.
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class CFramePieceWriter;
+
+class CFrameSizeParts final {
+public:
+    // [first, endExclusive) timeline frame ranges covering the whole timeline; none for an empty
+    // timeline or a size below 1.
+    static std::vector<std::pair<int, int>> Of(const CFramePieceWriter &writer, int64_t partBytes);
+    // At least as many parts as Of gives a file of `fileBytes` bytes (for a question asked
+    // before the file is read): every part but the last takes at least the size less a frame
+    // and a piece's additions from the source.
+    static uint64_t MostParts(uint64_t fileBytes, int64_t partBytes);
+    // What a piece may add to its frames, and the largest frame, together (bytes).
+    static constexpr int64_t kSlack = 8192;
+};
