@@ -147,7 +147,9 @@ void CWaveOut::Pump()
             m_inSink.push_back({ front, m_written });
         }
     }
-    m_playedStream = std::clamp<qint64>(PlayedBytes() - m_clockBase, 0, m_written);
+    // Never back: a sink that ran dry counts everything written as played until its clock
+    // catches up again.
+    m_playedStream = std::max(m_playedStream.load(), std::clamp<qint64>(PlayedBytes() - m_clockBase, 0, m_written));
     for (;;) {
         WaveBuffer *finished = nullptr;
         {

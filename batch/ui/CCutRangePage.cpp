@@ -96,7 +96,12 @@ CCutRangePage::CCutRangePage(QWidget *parent)
     connect(m_pause, &QPushButton::clicked, this, &CCutRangePage::OnPause);
     connect(m_stop, &QPushButton::clicked, this, &CCutRangePage::OnStop);
     connect(m_slider, &QSlider::sliderMoved, this, &CCutRangePage::OnSliderMoved);
-    connect(m_slider, &QSlider::sliderPressed, this, [this] { OnSliderMoved(m_slider->sliderPosition()); });
+    connect(m_slider, &QSlider::sliderPressed, this, [this] {
+        // Held, the handle only moves the position; letting go plays from there.
+        if (m_player && m_player->IsPlaying())
+            m_player->Pause();
+        OnSliderMoved(m_slider->sliderPosition());
+    });
     connect(m_slider, &QSlider::actionTriggered, this, [this](int) { OnSliderMoved(m_slider->sliderPosition()); });
     m_slider->installEventFilter(this);
     connect(takeStart, &QPushButton::clicked, this,

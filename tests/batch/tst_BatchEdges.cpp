@@ -8,6 +8,7 @@
 #include "CBatchCutterApp.h"
 #include "CBatchSettings.h"
 #include "CCutRangePage.h"
+#include "CFileMeasurer.h"
 #include "CFrameProgressSink.h"
 #include "CMergePage.h"
 #include "CPageSink.h"
@@ -80,6 +81,7 @@ private slots:
     void progressPointOfWeightedFiles();
     void sizeTexts_data();
     void sizeTexts();
+    void screenshots();
 };
 
 void TestBatchEdges::initTestCase()
@@ -368,6 +370,52 @@ void TestBatchEdges::sizeTexts()
     QFETCH(qulonglong, bytes);
     QFETCH(QString, text);
     QCOMPARE(CRowTexts::SizeText(bytes), text);
+}
+
+void TestBatchEdges::screenshots()
+{
+    // Pictures for checking by eye: TAMSOR_SCREENSHOT_DIR=folder.
+    const QString out = qEnvironmentVariable("TAMSOR_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        QSKIP("set TAMSOR_SCREENSHOT_DIR to write screenshots");
+    QTemporaryDir dir;
+    const QString a = PutFixture(dir, kCbr);
+    const QString none = Put(dir, QStringLiteral("不是MP3.mp3"), QByteArray(3000, 'x'));
+    CBatchCutterDlg dlg;
+    dlg.FrameAccurateBox()->setChecked(true);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+    // The message of a file the preview cannot play.
+    dlg.CutRangePage()->SetSource(none);
+    QTRY_VERIFY(!dlg.CutRangePage()->Player()->Opening());
+    ModalCatcher catcher;
+    catcher.boxHandler = [&out](QMessageBox *box) {
+        box->grab().save(out + QStringLiteral("/tamsor-unplayable.png"));
+        return false;
+    };
+    Click(dlg.CutRangePage(), IDC_CUT_PLAY);
+    QCOMPARE(catcher.boxes.size(), 1);
+
+    // A frame-accurate merge under way: the bar counts files, its text gives file and percentage.
+    dlg.Tabs()->setCurrentIndex(3);
+    dlg.MergePage()->AddFiles({ a, a, a });
+    auto *bar = Ctl<QProgressBar>(dlg.MergePage(), IDC_MERGE_PROGRESS);
+    {
+        CPageSink page(dlg.MergePage(), bar);
+        page.BeginJob(Ctl<QPushButton>(dlg.MergePage(), IDC_MERGE_RUN), dir.path(), true, true);
+        CFrameProgressSink shown(page, page, { 1, 1, 1 }, true);
+        shown.SetRange(0, 1000);
+        shown.SetPosition(466);
+        QVERIFY(dlg.grab().save(out + QStringLiteral("/tamsor-frame-progress.png")));
+        page.EndJob();
+    }
+    // The split page in the frame-accurate mode with its remembered part length.
+    dlg.Tabs()->setCurrentIndex(2);
+    dlg.SplitByTimePage()->AddFiles({ a });
+    QTRY_VERIFY(Ctl<QTreeWidget>(dlg.SplitByTimePage(), IDC_FILE_LIST)
+                    ->findItems(QString::fromUtf8(CFileMeasurer::kPending), Qt::MatchExactly, 2).isEmpty());
+    QVERIFY(dlg.grab().save(out + QStringLiteral("/tamsor-split-time-frames.png")));
 }
 
 int main(int argc, char *argv[])

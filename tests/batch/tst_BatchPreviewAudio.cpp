@@ -207,6 +207,21 @@ void TestBatchPreviewAudio::sliderClickAfterStopPlaysFromThere()
     QVERIFY2(FrameMs(path, first - 10) <= clicked * 10 && clicked * 10 < FrameMs(path, first - 9),
              qPrintable(QStringLiteral("clicked %1 ms, first report %2").arg(clicked * 10).arg(first)));
     QTRY_VERIFY_WITH_TIMEOUT(page.CurrentPosition() > uint64_t(clicked) * 10 + 100, 10000);
+
+    // Held while playing, the handle moves the position in silence; letting go plays from there.
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 5, slider->height() / 2));
+    QVERIFY(!page.Player()->IsPlaying());
+    QCOMPARE(States(&page), QStringLiteral("0111"));
+    const int held = slider->value();
+    QCOMPARE(page.Player()->Position(), int64_t(held) * 10);
+    QCoreApplication::processEvents();
+    reports.clear();
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 5, slider->height() / 2));
+    QTRY_VERIFY(page.Player()->IsPlaying());
+    QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 10000);
+    const int again = reports.at(0).at(0).toInt();
+    QVERIFY2(FrameMs(path, again - 10) <= held * 10 && held * 10 < FrameMs(path, again - 9),
+             qPrintable(QStringLiteral("held %1 ms, first report %2").arg(held * 10).arg(again)));
     Button(&page, IDC_CUT_STOP)->click();
 }
 
