@@ -39,10 +39,11 @@ CPreviewPlayer::CPreviewPlayer(const QString &path, QObject *parent) : QObject(p
             return;
         } else {
             scanned->timeline = std::make_unique<CFrameTimeline>(*scanned->file);
-            if (scanned->timeline->Empty() || scanned->file->Count() == 0)
+            // The player plays the frames of the file's index, which holds no free-format frames.
+            if (scanned->timeline->FreeFormat())
+                scanned->reason = QStringLiteral("自由格式(free format)的文件不能试听。");
+            else if (scanned->timeline->Empty() || scanned->file->Count() == 0)
                 scanned->reason = QStringLiteral("文件中没有找到MP3帧。");
-            else if (scanned->timeline->FreeFormat())
-                scanned->reason = QStringLiteral("自由格式的文件不能试听。");
         }
         QMetaObject::invokeMethod(this, [this, scanned] { OnScanned(scanned); }, Qt::QueuedConnection);
     });
@@ -79,16 +80,15 @@ void CPreviewPlayer::OnScanned(const std::shared_ptr<Scanned> &scanned)
     if (!reason.isEmpty()) {
         m_error = OpenFailedText(m_path, reason);
         m_playing = false;
-        emit Opened();
-        return;
+    } else {
+        connect(m_wave.get(), &CWavePlayer::PlaybackEnded, this, &CPreviewPlayer::OnPlaybackEnded);
+        // A play asked for while opening starts now.
+        if (m_playing) {
+            m_playing = false;
+            Play();
+        }
     }
-    connect(m_wave.get(), &CWavePlayer::PlaybackEnded, this, &CPreviewPlayer::OnPlaybackEnded);
-    emit Opened();
-    // A play asked for while opening starts now.
-    if (m_playing) {
-        m_playing = false;
-        Play();
-    }
+    emit Opened(); // last: a receiver may replace this player
 }
 
 int CPreviewPlayer::FrameAt(int64_t milliseconds) const

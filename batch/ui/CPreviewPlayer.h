@@ -53,7 +53,8 @@ public:
     static QString OpenFailedText(const QString &path, const QString &reason);
 
 signals:
-    // Opening has ended: the file plays now, or Error() says why it cannot.
+    // Opening has ended: the file plays now, or Error() says why it cannot. Sent last, so a
+    // receiver may replace the player.
     void Opened();
     // Playing reached the end of the file.
     void Finished();

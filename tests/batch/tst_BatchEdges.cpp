@@ -61,6 +61,23 @@ private:
     QProgressBar *m_bar;
 };
 
+// The CBR fixture (MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, no tags) with every header's bitrate
+// index set to 0: a free-format stream.
+QByteArray FreeFormatCbr()
+{
+    QFile f(Fixture(kCbr));
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture");
+    QByteArray bytes = f.readAll();
+    qsizetype pos = 0;
+    while (pos + 4 <= bytes.size() && uint8_t(bytes[pos]) == 0xFF) {
+        const int padding = (uint8_t(bytes[pos + 2]) >> 1) & 1;
+        bytes[pos + 2] = char(uint8_t(bytes[pos + 2]) & 0x0F);
+        pos += 144 * 128000 / 44100 + padding;
+    }
+    return bytes;
+}
+
 } // namespace
 
 class TestBatchEdges final : public QObject
@@ -102,6 +119,7 @@ void TestBatchEdges::unplayableFileIsRefused_data()
     QTest::newRow("no frames") << "none.mp3" << garbage << false << noFrames << "1000";
     QTest::newRow("no frames, play while opening") << "none.mp3" << garbage << true << noFrames << "1001";
     QTest::newRow("missing") << "" << QByteArray() << false << QString() << "1000";
+    QTest::newRow("free format") << "free.mp3" << FreeFormatCbr() << false << QStringLiteral("自由格式(free format)的文件不能试听。") << "1000";
     QTest::newRow("no sound device") << kCbr << QByteArray() << false << noDevice << "1000";
     QTest::newRow("no sound device, play while opening") << kCbr << QByteArray() << true << noDevice << "1001";
 }
