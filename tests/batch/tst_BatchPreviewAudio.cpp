@@ -196,10 +196,10 @@ void TestBatchPreviewAudio::sliderClickAfterStopPlaysFromThere()
     QCoreApplication::processEvents();
     reports.clear();
 
-    const QPoint at(slider->width() / 2, slider->height() / 2);
+    const QPoint at(slider->width() * 2 / 5, slider->height() / 2);
     QTest::mouseClick(slider, Qt::LeftButton, {}, at);
     const int clicked = slider->value();
-    QVERIFY2(clicked > 100, qPrintable(QString::number(clicked)));
+    QVERIFY2(clicked > 80, qPrintable(QString::number(clicked)));
     QTRY_VERIFY(!Button(&page, IDC_CUT_PLAY)->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 2, 10000);
     // The first refill after the click lies ten frames beyond the frame holding the clicked time.
@@ -209,14 +209,14 @@ void TestBatchPreviewAudio::sliderClickAfterStopPlaysFromThere()
     QTRY_VERIFY_WITH_TIMEOUT(page.CurrentPosition() > uint64_t(clicked) * 10 + 100, 10000);
 
     // Held while playing, the handle moves the position in silence; letting go plays from there.
-    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 5, slider->height() / 2));
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 6, slider->height() / 2));
     QVERIFY(!page.Player()->IsPlaying());
     QCOMPARE(States(&page), QStringLiteral("0111"));
     const int held = slider->value();
     QCOMPARE(page.Player()->Position(), int64_t(held) * 10);
     QCoreApplication::processEvents();
     reports.clear();
-    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 5, slider->height() / 2));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 6, slider->height() / 2));
     QTRY_VERIFY(page.Player()->IsPlaying());
     QTRY_VERIFY_WITH_TIMEOUT(!reports.isEmpty(), 10000);
     const int again = reports.at(0).at(0).toInt();

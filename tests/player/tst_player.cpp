@@ -177,7 +177,8 @@ private Q_SLOTS:
     // from that frame.
     void haltStopsAtOnceAndPlayGoesOn()
     {
-        auto file = OpenFixture();
+        auto file = std::make_unique<CMp3File>(FIXTURE_DIR "/mpeg25_8k_cbr8_mono.mp3"); // 3 s
+        file->Scan();
         CWavePlayer player(file.get(), 0);
         QSignalSpy reports(&player, &CWavePlayer::FramePlayed);
         player.Play();
