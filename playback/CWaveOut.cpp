@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 constexpr int kPumpIntervalMs = 5;
 constexpr int kSinkBufferMs = 60; // what the sound system holds beyond our queue
@@ -145,6 +147,9 @@ void CWaveOut::Pump()
             m_inSink.push_back({ front, m_written });
         }
     }
+    // Never back: a sink that ran dry counts everything written as played until its clock
+    // catches up again.
+    m_playedStream = std::max(m_playedStream.load(), std::clamp<qint64>(PlayedBytes() - m_clockBase, 0, m_written));
     for (;;) {
         WaveBuffer *finished = nullptr;
         {
@@ -207,4 +212,5 @@ void CWaveOut::CloseOnThread()
     m_offset = 0;
     m_written = 0;
     m_clockBase = 0;
+    m_playedStream = 0;
 }

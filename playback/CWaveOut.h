@@ -56,6 +56,9 @@ public:
     void Close();
     // Buffers queued and not yet played to their end.
     int PendingBuffers() const;
+    // Bytes of the queued stream (the buffers' valid bytes one after another since the device
+    // opened) that the sound system has played; follows the device's clock as it pumps.
+    qint64 PlayedStreamBytes() const { return m_playedStream.load(); }
     QThread *DeviceThread() const { return m_thread; }
     // True when the sound system has nothing left to play (or the device is closed).
     bool SinkIdle();
@@ -87,4 +90,5 @@ private:
     qint64 m_clockBase = 0;      // played-clock lead gained while the sink ran dry
     QAudioFormat m_format;
     std::atomic<bool> m_open{false};
+    std::atomic<qint64> m_playedStream{0};
 };

@@ -3,6 +3,7 @@
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -17,13 +18,11 @@ CWavePlayer::CWavePlayer(CMp3File *file, int startFrame, QObject *parent)
     if (!m_deviceAvailable)
         return;
     m_device = std::make_unique<CWaveOut>([this](WaveBuffer *b) { OnBufferDone(b); });
-    int rate = 0;
-    int channels = 0;
     if (m_file && m_file->Count() > 0) {
-        rate = m_file->Frame(0)->SampleRate();
-        channels = m_file->Frame(0)->Channels();
+        m_rate = m_file->Frame(0)->SampleRate();
+        m_channels = m_file->Frame(0)->Channels();
     }
-    m_device->Open(rate, channels); // a zero format or refused device leaves it closed
+    m_device->Open(m_rate, m_channels); // a zero format or refused device leaves it closed
     for (auto &b : m_buffers)
         b = std::make_unique<WaveBuffer>(kBufferBytes);
 }
@@ -40,10 +39,14 @@ bool CWavePlayer::Seek(int frame)
         return false;
     m_startFrame = frame;
     m_currentFrame = frame;
+    ForgetSpans(false);
     // A refill that began before Stop() may still be running on the device thread: apply the
     // frame once more after it, so the next run starts here.
     if (m_device)
-        m_device->Post([this, frame] { m_currentFrame = frame; });
+        m_device->Post([this, frame] {
+            m_currentFrame = frame;
+            ForgetSpans(false);
+        });
     return true;
 }
 
@@ -60,11 +63,49 @@ void CWavePlayer::Stop()
     m_playing = false;
 }
 
+void CWavePlayer::Halt()
+{
+    const int heard = static_cast<int>(PlayingFrame());
+    const bool running = m_playing.exchange(false) || BuffersQueued() > 0;
+    // Opening closes first: queued buffers come back without callbacks, the sink's data is gone.
+    if (running && m_device && m_device->IsOpen()) {
+        m_device->Open(m_rate, m_channels);
+        ForgetSpans(true);
+    }
+    Seek(heard);
+}
+
 void CWavePlayer::CloseDevice()
 {
     m_playing = false;
     if (m_device)
         m_device->Close();
+    ForgetSpans(true);
+}
+
+void CWavePlayer::ForgetSpans(bool deviceReopened)
+{
+    std::lock_guard<std::mutex> lock(m_spanMutex);
+    m_spans.clear();
+    if (deviceReopened)
+        m_streamQueued = 0;
+}
+
+double CWavePlayer::PlayingFrame() const
+{
+    std::lock_guard<std::mutex> lock(m_spanMutex);
+    if (m_spans.empty() || !m_device)
+        return m_currentFrame.load();
+    const qint64 played = m_device->PlayedStreamBytes();
+    for (const Span &span : m_spans) {
+        if (played >= span.streamEnd)
+            continue;
+        if (played <= span.streamStart)
+            return span.first;
+        return span.first + double(span.frames) * double(played - span.streamStart) / double(span.streamEnd - span.streamStart);
+    }
+    const Span &last = m_spans.back();
+    return last.first + last.frames;
 }
 
 int CWavePlayer::BuffersQueued() const
@@ -135,6 +176,15 @@ void CWavePlayer::FillBuffer(WaveBuffer *buffer)
         input = nullptr;
         size = 0;
     }
+    // Buffers are queued in the order they are filled: the span follows the previous one.
+    const int frames = std::clamp(count - first, 0, kFramesPerBuffer);
+    std::lock_guard<std::mutex> lock(m_spanMutex);
+    if (buffer->valid > 0 && frames > 0) {
+        m_spans.push_back({ m_streamQueued, m_streamQueued + buffer->valid, std::max(first, 0), frames });
+        if (m_spans.size() > 4)
+            m_spans.pop_front();
+    }
+    m_streamQueued += buffer->valid;
 }
 
 void CWavePlayer::OnBufferDone(WaveBuffer *buffer)

@@ -1,13 +1,16 @@
 #pragma once
 // Plays the open MP3 file from a chosen frame: five frames at a time are decoded into one of two
 // alternating 102400-byte buffers and queued with the wave-out device, and the frame about to be
-// refilled is reported as FramePlayed (the cursor follows). It owns its device, buffers and
-// decoder instance; it does not own the file.
+// refilled is reported as FramePlayed (the cursor follows); PlayingFrame() tells the frame the
+// sound system is playing from the device's clock. It owns its device, buffers and decoder
+// instance; it does not own the file.
 
 #include <QObject>
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "CMp3Decoder.h"
 #include "CWaveOut.h"
@@ -30,6 +33,9 @@ public:
     void Play();
     // Ends the run: queued buffers play to their end, nothing is refilled.
     void Stop();
+    // Ends the run at once: what the device holds is dropped (its sink is opened afresh) and
+    // the next Play starts at the frame that was being heard.
+    void Halt();
     bool IsPlaying() const { return m_playing.load(); }
     void CloseDevice();
 
@@ -41,6 +47,10 @@ public:
     bool Silent() const { return !DeviceOpen() || (BuffersQueued() == 0 && m_device->SinkIdle()); }
     // Buffers still held by the device (0, 1 or 2).
     int BuffersQueued() const;
+    // The point the sound system is playing, in frames of the index with the part of that frame
+    // already heard (12.5: half of frame 12), from the device's clock; between runs the frame
+    // the next run starts at, or where the last run was heard to end.
+    double PlayingFrame() const;
 
 Q_SIGNALS:
     // Playback reached `frame`: the first frame of the buffer now being refilled. Emitted on the
@@ -53,6 +63,7 @@ private:
     void BeginRun();  // device thread
     void StartRun();  // device thread
     void FillBuffer(WaveBuffer *buffer);
+    void ForgetSpans(bool deviceReopened);
     void OnBufferDone(WaveBuffer *buffer); // device thread
 
     CMp3File *m_file;
@@ -64,4 +75,17 @@ private:
     std::unique_ptr<WaveBuffer> m_buffers[2];
     CMp3Decoder m_decoder; // used on the device thread only
     std::unique_ptr<CWaveOut> m_device;
+    int m_rate = 0;
+    int m_channels = 0;
+
+    // Which frames each queued buffer holds, in the device's stream bytes (PlayingFrame).
+    struct Span {
+        qint64 streamStart;
+        qint64 streamEnd;
+        int first;
+        int frames;
+    };
+    mutable std::mutex m_spanMutex; // guards m_spans and m_streamQueued
+    std::deque<Span> m_spans;
+    qint64 m_streamQueued = 0;      // stream bytes handed to the device since it opened
 };

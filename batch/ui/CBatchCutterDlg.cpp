@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSpinBox>
 #include <QPushButton>
 #include <QUrl>
 
@@ -62,6 +63,9 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     m_tabs->CreatePages();
     m_cutRange->SetSettings(m_settings.get());
     m_splitBySize->SetSettings(m_settings.get());
+    // The size page's megabytes per part come back as they were left.
+    if (auto *megabytes = m_splitBySize->findChild<QSpinBox *>(QString::number(IDC_SIZE_SPIN)))
+        m_settings->BindValue(megabytes, QStringLiteral("MegabytesPerPart"));
     m_splitByTime->SetSettings(m_settings.get());
     m_merge->SetSettings(m_settings.get());
     connect(m_tabs, &QTabWidget::currentChanged, this, &CBatchCutterDlg::OnPageChanged);
@@ -127,19 +131,36 @@ bool CBatchCutterDlg::HoldsFiles() const
     return false;
 }
 
+bool CBatchCutterDlg::MayClose()
+{
+    if (!HoldsFiles() || CPageSink::Busy())
+        return true;
+    const auto answer = QMessageBox::question(this, QString::fromUtf8(BatchTexts::ProgramName),
+                                              QString::fromUtf8(BatchTexts::ExitQuestion));
+    return answer == QMessageBox::Yes;
+}
+
 void CBatchCutterDlg::keyPressEvent(QKeyEvent *event)
 {
     // Esc would drop the lists at once: ask first when they hold files.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && HoldsFiles()
         && !CPageSink::Busy()) {
         event->accept();
-        const auto answer = QMessageBox::question(this, QString::fromUtf8(BatchTexts::ProgramName),
-                                                  QString::fromUtf8(BatchTexts::ExitQuestion));
-        if (answer == QMessageBox::Yes)
+        if (MayClose())
             reject();
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CBatchCutterDlg::closeEvent(QCloseEvent *event)
+{
+    // The title bar's close button asks as Esc does; a running job keeps the window (reject).
+    if (isVisible() && !MayClose()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void CBatchCutterDlg::reject()

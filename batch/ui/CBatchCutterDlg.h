@@ -40,16 +40,19 @@ public:
     QAction *AboutAction() const { return m_aboutAction; }
     QCheckBox *FrameAccurateBox() const { return m_frameAccurate; }
     CBatchSettings *Settings() const { return m_settings.get(); }
-    // True when a list page holds files (Esc then asks before closing).
+    // True when a list page holds files (Esc and the close button then ask before closing).
     bool HoldsFiles() const;
     // While a job runs the dialog stays open; the job's own button cancels it.
     void reject() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Asks before the lists are dropped (when they hold files and no job runs); true: close.
+    bool MayClose();
     void OnDonate();
     void OnHelp();
     void OnAbout();

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSettings>
+#include <QSpinBox>
 
 CBatchSettings::CBatchSettings(const QString &file)
     : m_settings(file.isEmpty() ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
@@ -78,6 +79,24 @@ void CBatchSettings::BindFolder(QLineEdit *box, const QString &page)
 {
     box->setText(Folder(page));
     QObject::connect(box, &QLineEdit::textChanged, box, [this, page](const QString &text) { SetFolder(page, text); });
+}
+
+void CBatchSettings::BindValue(QSpinBox *box, const QString &key)
+{
+    const QString stored = QStringLiteral("Values/") + key;
+    bool ok = false;
+    const int value = m_settings->value(stored).toInt(&ok);
+    if (ok && value >= box->minimum() && value <= box->maximum())
+        box->setValue(value);
+    QObject::connect(box, &QSpinBox::valueChanged, box, [this, stored](int v) { m_settings->setValue(stored, v); });
+}
+
+void CBatchSettings::BindValue(QLineEdit *box, const QString &key)
+{
+    const QString stored = QStringLiteral("Values/") + key;
+    if (m_settings->contains(stored))
+        box->setText(m_settings->value(stored).toString());
+    QObject::connect(box, &QLineEdit::textChanged, box, [this, stored](const QString &text) { m_settings->setValue(stored, text); });
 }
 
 void CBatchSettings::Sync()

@@ -1,6 +1,7 @@
 #pragma once
 // Tamsor's stored choices: the output folder of every page, the finishing options (ask before
-// replacing, remember folders, report written files) and the frame-accurate mode. One object
+// replacing, remember folders, report written files), the frame-accurate mode and the split
+// pages' part sizes and lengths. One object
 // owned by the main dialog; the pages read and write through it. Stored with QSettings
 // ("Belmora Software", "Tamsor"), or in the given file, so that tests point it at a temporary
 // folder.
@@ -10,6 +11,7 @@
 #include <memory>
 
 class QLineEdit;
+class QSpinBox;
 class QSettings;
 
 class CBatchSettings final
@@ -36,6 +38,11 @@ public:
     void SetFolder(const QString &page, const QString &folder);
     // Fills the box with the remembered folder of `page` and keeps storing what it holds.
     void BindFolder(QLineEdit *box, const QString &page);
+
+    // A page's value stored under "Values/<key>": the box shows the stored value (its own when
+    // none is stored, or a number outside its range) and every change is stored.
+    void BindValue(QSpinBox *box, const QString &key);
+    void BindValue(QLineEdit *box, const QString &key);
 
     void Sync();
 

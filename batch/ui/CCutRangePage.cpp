@@ -9,6 +9,7 @@
 #include "CEnterSwallower.h"
 #include "CFrameCut.h"
 #include "CFrameJobSink.h"
+#include "CFrameProgressSink.h"
 #include "CPageSink.h"
 #include "CPreviewPlayer.h"
 #include "CReplaceQuestion.h"
@@ -95,7 +96,12 @@ CCutRangePage::CCutRangePage(QWidget *parent)
     connect(m_pause, &QPushButton::clicked, this, &CCutRangePage::OnPause);
     connect(m_stop, &QPushButton::clicked, this, &CCutRangePage::OnStop);
     connect(m_slider, &QSlider::sliderMoved, this, &CCutRangePage::OnSliderMoved);
-    connect(m_slider, &QSlider::sliderPressed, this, [this] { OnSliderMoved(m_slider->sliderPosition()); });
+    connect(m_slider, &QSlider::sliderPressed, this, [this] {
+        // Held, the handle only moves the position; letting go plays from there.
+        if (m_player && m_player->IsPlaying())
+            m_player->Pause();
+        OnSliderMoved(m_slider->sliderPosition());
+    });
     connect(m_slider, &QSlider::actionTriggered, this, [this](int) { OnSliderMoved(m_slider->sliderPosition()); });
     m_slider->installEventFilter(this);
     connect(takeStart, &QPushButton::clicked, this,
@@ -139,16 +145,42 @@ void CCutRangePage::OnBrowseSource()
 
 void CCutRangePage::SetSource(const QString &path)
 {
-    // A running timer keeps running and the other buttons keep their state.
     m_sourcePath = path;
     m_sourceSize = uint64_t(QFileInfo(path).size());
     m_player.reset();
     m_player = std::make_unique<CPreviewPlayer>(path);
     connect(m_player.get(), &CPreviewPlayer::Finished, this, &CCutRangePage::OnFinished);
+    // Queued: the message it may show runs outside the player's own call.
+    connect(m_player.get(), &CPreviewPlayer::Opened, this, &CCutRangePage::OnPlayerOpened, Qt::QueuedConnection);
     m_source->setText(path);
     Measure();
+    // What played before has stopped with its player: the page stands stopped at the start of
+    // the new file (the slider keeps its state).
+    m_paused = false;
+    ShowStopped();
+}
+
+void CCutRangePage::ShowStopped()
+{
+    m_timer->stop();
     m_play->setEnabled(true);
+    m_pause->setEnabled(false);
+    m_stop->setEnabled(false);
     m_slider->setValue(0);
+    // Rewound: the time text and "开始时间" both read the start.
+    m_currentPosition = 0;
+    ShowTime(0);
+}
+
+void CCutRangePage::OnPlayerOpened()
+{
+    // A play asked for before the file was open, on a file that cannot be played: say why, and
+    // stand stopped.
+    if (m_player && !m_player->Error().isEmpty() && m_timer->isActive()) {
+        m_slider->setEnabled(true);
+        ShowStopped();
+        CPageSink::ShowError(this, m_player->Error());
+    }
 }
 
 void CCutRangePage::SetFrameAccurate(bool on)
@@ -212,6 +244,10 @@ void CCutRangePage::OnPlay()
 {
     if (!m_player)
         return;
+    if (!m_player->Error().isEmpty()) {
+        CPageSink::ShowError(this, m_player->Error());
+        return;
+    }
     if (m_paused)
         m_player->Resume();
     m_player->Play();
@@ -225,8 +261,12 @@ void CCutRangePage::OnPlay()
 
 void CCutRangePage::OnPause()
 {
-    if (m_player)
+    if (m_player) {
         m_player->Pause();
+        // The held point is what "开始时间" and "结束时间" take.
+        m_currentPosition = uint64_t(std::max<int64_t>(0, m_player->Position()));
+        ShowTime(m_currentPosition);
+    }
     m_paused = true;
     m_timer->stop();
     m_slider->setEnabled(false);
@@ -235,19 +275,12 @@ void CCutRangePage::OnPause()
 
 void CCutRangePage::OnStop()
 {
-    m_stop->setEnabled(false);
-    m_pause->setEnabled(false);
     if (m_player) {
         m_player->Stop();
         m_player->Seek(0);
     }
-    m_slider->setValue(0);
-    m_play->setEnabled(true);
     m_slider->setEnabled(true);
-    m_timer->stop();
-    // Rewound: the time text and "开始时间" both read the start.
-    m_currentPosition = 0;
-    ShowTime(0);
+    ShowStopped();
 }
 
 void CCutRangePage::OnFinished()
@@ -396,6 +429,7 @@ void CCutRangePage::CutFrames(const QString &folder)
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_cut, folder, !m_settings || m_settings->ReportDetails());
     CFrameJobSink frames(sink);
-    CFrameCut::Run(request, frames, frames.Control());
+    CFrameProgressSink shown(sink, frames, {});
+    CFrameCut::Run(request, shown, frames.Control());
     sink.EndJob();
 }

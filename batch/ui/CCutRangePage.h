@@ -65,6 +65,9 @@ private:
     void OnSliderMoved(int position);
     void OnSliderReleased();
     void OnFinished();
+    void OnPlayerOpened();
+    // Play on, Pause and Stop off, the timer stopped, slider and time at the start.
+    void ShowStopped();
     void OnCut();
     void CutFrames(const QString &folder);
     // Starts measuring the source by the mode's rule; the label shows the placeholder meanwhile.

@@ -9,6 +9,7 @@
 #include "CFileListView.h"
 #include "CFileTools.h"
 #include "CFrameJobSink.h"
+#include "CFrameProgressSink.h"
 #include "CFrameMerge.h"
 #include "CMerger.h"
 #include "CPageSink.h"
@@ -140,8 +141,14 @@ void CMergePage::OnStart()
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails(), true);
     if (m_frameMode) {
+        // The output grows input by input: the bar counts the inputs by their sizes.
+        const std::vector<std::string> paths = m_list->Paths();
+        std::vector<uint64_t> sizes;
+        for (const std::string &path : paths)
+            sizes.push_back(uint64_t(std::max<qint64>(0, QFileInfo(CEnginePath::FromEngine(path)).size())));
         CFrameJobSink frames(sink);
-        CFrameMerge::Run(m_list->Paths(), out, frames, frames.Control());
+        CFrameProgressSink shown(sink, frames, sizes, true);
+        CFrameMerge::Run(paths, out, shown, frames.Control());
     } else {
         CMerger::Run(m_list->Paths(), out, sink);
     }

@@ -232,6 +232,7 @@ void CPageSink::ShowDone(const CBatchMessage &message)
     QMessageBox box(QMessageBox::Information, QString::fromStdString(message.caption), text, QMessageBox::Ok, m_owner);
     QPushButton *open = box.addButton(QString::fromUtf8(BatchTexts::OpenFolder), QMessageBox::ActionRole);
     box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok); // with two buttons the box has no Esc of its own
     box.exec();
     if (box.clickedButton() == open)
         OpenFolder(m_owner, m_folder);

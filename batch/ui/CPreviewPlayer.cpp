@@ -1,58 +1,170 @@
 #include "CPreviewPlayer.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QUrl>
+#include "CEnginePath.h"
+#include "CFrameTimeline.h"
+#include "CMp3File.h"
+#include "CWavePlayer.h"
+#include "FileAccess.h"
 
-CPreviewPlayer::CPreviewPlayer(const QString &path, QObject *parent)
-    : QObject(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int64_t kTicksPerMs = CFrameTimeline::kTicksPerSecond / 1000;
+
+} // namespace
+
+// What the worker hands over: the scanned file and its timeline, or why it cannot be played.
+struct CPreviewPlayer::Scanned {
+    std::unique_ptr<CMp3File> file;
+    std::unique_ptr<CFrameTimeline> timeline;
+    QString reason;
+};
+
+CPreviewPlayer::CPreviewPlayer(const QString &path, QObject *parent) : QObject(parent), m_path(path)
 {
-    m_player->setAudioOutput(m_output);
-    m_player->setSource(QUrl::fromLocalFile(path));
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
-            emit Finished();
+    m_pool.setMaxThreadCount(1);
+    const std::string engine = CEnginePath::ToEngine(path);
+    // The worker touches nothing of this object but the cancel flag; its result is posted here
+    // (and dropped with this object when it is destroyed first).
+    m_pool.start([this, engine] {
+        auto scanned = std::make_shared<Scanned>();
+        scanned->file = std::make_unique<CMp3File>(engine);
+        if (scanned->file->Fd() < 0) {
+            scanned->reason = QString::fromStdString(FileAccess::ErrorText(scanned->file->OpenError()));
+        } else if (!scanned->file->Scan([this](int64_t) { return !m_cancel.load(); })) {
+            return;
+        } else {
+            scanned->timeline = std::make_unique<CFrameTimeline>(*scanned->file);
+            // The player plays the frames of the file's index, which holds no free-format frames.
+            if (scanned->timeline->FreeFormat())
+                scanned->reason = QStringLiteral("自由格式(free format)的文件不能试听。");
+            else if (scanned->timeline->Empty() || scanned->file->Count() == 0)
+                scanned->reason = QStringLiteral("文件中没有找到MP3帧。");
+        }
+        QMetaObject::invokeMethod(this, [this, scanned] { OnScanned(scanned); }, Qt::QueuedConnection);
     });
 }
 
 CPreviewPlayer::~CPreviewPlayer()
 {
-    m_player->stop();
+    m_wave.reset(); // closes the device first
+    m_cancel = true;
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+QString CPreviewPlayer::OpenFailedText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法试听文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+void CPreviewPlayer::OnScanned(const std::shared_ptr<Scanned> &scanned)
+{
+    m_opening = false;
+    QString reason = scanned->reason;
+    if (reason.isEmpty()) {
+        m_file = std::move(scanned->file);
+        m_timeline = std::move(scanned->timeline);
+        auto wave = std::make_unique<CWavePlayer>(m_file.get(), FrameAt(m_position));
+        if (!wave->DeviceAvailable())
+            reason = QStringLiteral("没有可用的声音输出设备。");
+        else if (!wave->DeviceOpen())
+            reason = QStringLiteral("声音输出设备无法打开。");
+        else
+            m_wave = std::move(wave);
+    }
+    if (!reason.isEmpty()) {
+        m_error = OpenFailedText(m_path, reason);
+        m_playing = false;
+    } else {
+        connect(m_wave.get(), &CWavePlayer::PlaybackEnded, this, &CPreviewPlayer::OnPlaybackEnded);
+        // A play asked for while opening starts now.
+        if (m_playing) {
+            m_playing = false;
+            Play();
+        }
+    }
+    emit Opened(); // last: a receiver may replace this player
+}
+
+int CPreviewPlayer::FrameAt(int64_t milliseconds) const
+{
+    if (!m_timeline)
+        return 0;
+    return m_timeline->IndexOf(m_timeline->FrameAt(milliseconds * kTicksPerMs));
+}
+
+int64_t CPreviewPlayer::Milliseconds(double indexFrame) const
+{
+    if (!m_timeline)
+        return 0;
+    const double frame = indexFrame - m_timeline->HeaderFrames();
+    if (frame <= 0)
+        return 0;
+    const int whole = int(std::floor(frame));
+    if (whole >= m_timeline->Count())
+        return m_timeline->TotalTicks() / kTicksPerMs;
+    const int64_t start = m_timeline->StartTicks(whole);
+    const int64_t length = m_timeline->StartTicks(whole + 1) - start;
+    return (start + int64_t(double(length) * (frame - whole))) / kTicksPerMs;
 }
 
 void CPreviewPlayer::Play()
 {
-    m_player->play();
+    if (m_playing || !m_error.isEmpty())
+        return;
+    m_playing = true;
+    if (!m_wave)
+        return; // still opening: OnScanned starts it
+    m_wave->Seek(FrameAt(m_position));
+    m_wave->Play();
 }
 
 void CPreviewPlayer::Pause()
 {
-    m_player->pause();
-}
-
-void CPreviewPlayer::Resume()
-{
-    m_player->play();
+    m_position = Position();
+    m_playing = false;
+    if (m_wave)
+        m_wave->Halt();
 }
 
 void CPreviewPlayer::Stop()
 {
-    // Held rather than stopped: the page rewinds next, and playing again from a held stream is
-    // reliable where a play right after stop and seek sometimes never starts.
-    m_player->pause();
+    Pause();
 }
 
 void CPreviewPlayer::Seek(int64_t milliseconds)
 {
-    m_player->setPosition(milliseconds);
+    const int64_t end = m_timeline ? m_timeline->TotalTicks() / kTicksPerMs : INT64_MAX;
+    const bool playing = m_playing;
+    if (playing && m_wave) {
+        m_playing = false;
+        m_wave->Halt();
+    }
+    m_position = std::clamp<int64_t>(milliseconds, 0, end);
+    if (playing && m_wave)
+        Play();
 }
 
 int64_t CPreviewPlayer::Position() const
 {
-    return m_player->position();
+    if (!m_playing || !m_wave)
+        return m_position;
+    // A run starts at the beginning of the frame that holds the position: the time stands until
+    // the run reaches it.
+    return std::max(m_position, Milliseconds(m_wave->PlayingFrame()));
 }
 
-bool CPreviewPlayer::IsPlaying() const
+void CPreviewPlayer::OnPlaybackEnded()
 {
-    return m_player->playbackState() == QMediaPlayer::PlayingState;
+    // An end reported by a run that was stopped since is not this run's end.
+    if (!m_playing || !m_wave || m_wave->IsPlaying())
+        return;
+    m_playing = false;
+    m_position = m_timeline->TotalTicks() / kTicksPerMs;
+    emit Finished();
 }

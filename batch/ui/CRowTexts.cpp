@@ -2,7 +2,7 @@
 
 QString CRowTexts::SizeText(uint64_t bytes)
 {
-    return QString::asprintf("%fMB", double(bytes) / 1048576.0);
+    return QString::asprintf("%.2f MB", double(bytes) / 1048576.0);
 }
 
 QString CRowTexts::DurationText(uint32_t hundredths)

@@ -1,5 +1,6 @@
 #pragma once
-// The texts of the list columns: size in megabytes ("%fMB") and duration as "%02d:%02d:%02d".
+// The texts of the list columns: size in megabytes with two decimals ("22.89 MB") and duration
+// as "%02d:%02d:%02d".
 
 #include <QString>
 

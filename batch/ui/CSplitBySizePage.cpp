@@ -10,6 +10,7 @@
 #include "CFileListView.h"
 #include "CFileTools.h"
 #include "CFrameJobSink.h"
+#include "CFrameProgressSink.h"
 #include "CFrameSizeParts.h"
 #include "CFrameSplit.h"
 #include "CPageSink.h"
@@ -183,6 +184,7 @@ void CSplitBySizePage::StartFrames(const std::string &folder, uint64_t partSize)
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_start, m_folder->text(), !m_settings || m_settings->ReportDetails());
     CFrameJobSink frames(sink);
-    CFrameSplit::Run(sources, folder, request, frames, frames.Control(), nullptr, names);
+    CFrameProgressSink shown(sink, frames, std::vector<uint64_t>(sources.size(), 1));
+    CFrameSplit::Run(sources, folder, request, shown, frames.Control(), nullptr, names);
     sink.EndJob();
 }

@@ -9,6 +9,7 @@
 #include "CEnterSwallower.h"
 #include "CFileListView.h"
 #include "CFrameJobSink.h"
+#include "CFrameProgressSink.h"
 #include "CFrameSplit.h"
 #include "CFrameTimeline.h"
 #include "CPageSink.h"
@@ -169,8 +170,12 @@ void CSplitByTimePage::MeasureReference(const QString &path)
 void CSplitByTimePage::SetSettings(CBatchSettings *settings)
 {
     m_settings = settings;
-    if (m_settings)
+    if (m_settings) {
         m_settings->BindFolder(m_folder, QStringLiteral("SplitByTime"));
+        // The part length of both modes comes back as it was left.
+        m_settings->BindValue(m_count, QStringLiteral("SecondsPerPart"));
+        m_settings->BindValue(m_partLength, QStringLiteral("PartLength"));
+    }
 }
 
 void CSplitByTimePage::AddFiles(const QStringList &paths)
@@ -303,6 +308,7 @@ void CSplitByTimePage::StartFrames(const QString &folder)
     CPageSink sink(this, m_progress);
     sink.BeginJob(m_start, folder, !m_settings || m_settings->ReportDetails());
     CFrameJobSink frames(sink);
-    CFrameSplit::Run(sources, out, request, frames, frames.Control(), nullptr, names);
+    CFrameProgressSink shown(sink, frames, std::vector<uint64_t>(sources.size(), 1));
+    CFrameSplit::Run(sources, out, request, shown, frames.Control(), nullptr, names);
     sink.EndJob();
 }

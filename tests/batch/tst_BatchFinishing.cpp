@@ -12,6 +12,7 @@
 #include "CSplitBySizePage.h"
 #include "CSplitByTimePage.h"
 #include "CTimeText.h"
+#include "CWaveOut.h"
 #include "ModalCatcher.h"
 #include "WindowTestTools.h"
 #include "resource.h"
@@ -542,6 +543,12 @@ void TestBatchFinishing::cancelLongJob()
 
 void TestBatchFinishing::playerStates()
 {
+    // Playing needs a sound device (scripts/with-pulse.sh); without one Play is refused.
+    if (!CWaveOut::DeviceAvailable()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("no sound output device (run the tests inside scripts/with-pulse.sh)");
+        QSKIP("no sound output device");
+    }
     QTemporaryDir dir;
     const QString a = PutFixture(dir, qPrintable(kCbr));
     Window w(1);

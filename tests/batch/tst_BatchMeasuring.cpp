@@ -115,7 +115,7 @@ void TestBatchMeasuring::listsShowPlaceholderThenMeasure()
     page == 2 ? bySize.AddFiles(paths) : byTime.AddFiles(paths);
     // Nothing is measured before the event loop runs again: every row waits, sizes are there.
     QCOMPARE(Column(list, 2), QStringList({ Pending(), Pending(), Pending() }));
-    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("0.011957MB"));
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("0.01 MB"));
     // The results equal the engine's own measure; a file that cannot be read shows 00:00:00.
     QTRY_VERIFY(!AnyPending(list));
     QCOMPARE(Column(list, 2),

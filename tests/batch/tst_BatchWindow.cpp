@@ -13,6 +13,7 @@
 #include "CPageTabCtrl.h"
 #include "CSplitByTimePage.h"
 #include "CSplitBySizePage.h"
+#include "CWaveOut.h"
 #include "CWelcomeDlg.h"
 #include "ModalCatcher.h"
 #include "WindowTestTools.h"
@@ -301,7 +302,7 @@ void TestBatchWindow::splitByTimeReferenceRule()
     QCOMPARE(page->ReferencePath(), mpeg2);
     QTRY_COMPARE(page->ReferenceSeconds(), 1u);
     auto *list = Ctl<QTreeWidget>(page, IDC_FILE_LIST);
-    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("0.011957MB"));
+    QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("0.01 MB"));
     QTRY_COMPARE(list->topLevelItem(1)->text(2), QStringLiteral("00:00:01"));
     list->topLevelItem(1)->setSelected(true);
     ModalCatcher catcher;
@@ -345,7 +346,7 @@ void TestBatchWindow::removeRows()
 
     // The same file may be listed twice; rows 1 and 3 go, the rest keeps its order.
     page->AddFiles({ a, b, a, c, b });
-    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("0.023517MB"));
+    QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("0.02 MB"));
     QTRY_COMPARE(list->topLevelItem(3)->text(2), QStringLiteral("00:00:03"));
     list->topLevelItem(1)->setSelected(true);
     list->topLevelItem(3)->setSelected(true);
@@ -443,6 +444,7 @@ void TestBatchWindow::upDownWrap()
         dlg.Tabs()->setCurrentIndex(i + 1);
         auto *spin = Ctl<QSpinBox>(spins[i].first, spins[i].second.first);
         auto *box = Ctl<QLineEdit>(spins[i].first, spins[i].second.second);
+        spin->setValue(0);   // the value stored by the tests before
         QCOMPARE(box->text(), QStringLiteral("0"));
         spin->stepBy(-1);
         QCOMPARE(spin->value(), maxima[i]);
@@ -534,6 +536,12 @@ void TestBatchWindow::previewStateRules()
     Click(page, IDC_CUT_TAKE_START);
     QCOMPARE(start->text(), QStringLiteral("00:00:00.00"));
 
+    // Playing needs a sound device (scripts/with-pulse.sh); without one Play is refused.
+    if (!CWaveOut::DeviceAvailable()) {
+        if (qEnvironmentVariable("CI") == QLatin1String("true"))
+            QFAIL("no sound output device (run the tests inside scripts/with-pulse.sh)");
+        QSKIP("no sound output device: the playing states are not checked");
+    }
     Click(page, IDC_CUT_PLAY);     // playing
     QCOMPARE(states(), QStringLiteral("0111"));
     QVERIFY(page->TimerRunning());
@@ -548,12 +556,11 @@ void TestBatchWindow::previewStateRules()
     QVERIFY(!page->IsPaused() && page->TimerRunning());
     QCOMPARE(states(), QStringLiteral("0111"));
 
-    // Another source while playing: a new player, ready; the timer and the buttons stay.
+    // Another source while playing: a new player, and the page stopped at its start.
     page->SetSource(mpeg2);
-    QCOMPARE(states(), QStringLiteral("1111"));
-    QVERIFY(page->TimerRunning());
+    QCOMPARE(states(), QStringLiteral("1001"));
+    QVERIFY(!page->TimerRunning());
     QTRY_COMPARE(slider->maximum(), 156);
-    Click(page, IDC_CUT_STOP);
 
     // A source without frames: slider range 0 to 0 and the cut is refused.
     page->SetSource(none);

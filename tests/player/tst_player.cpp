@@ -150,6 +150,55 @@ private Q_SLOTS:
         next.Stop();
     }
 
+    // The playing point comes from the device's clock: never behind the buffer being played
+    // (a report names the frame after it), never beyond what was decoded, never backwards.
+    void playingFrameFollowsTheDevice()
+    {
+        auto file = OpenFixture();
+        CWavePlayer player(file.get(), 0);
+        QVERIFY(player.Seek(7));
+        QCOMPARE(player.PlayingFrame(), 7.0);
+        double last = 7;
+        QList<QPair<int, double>> seen;
+        connect(&player, &CWavePlayer::FramePlayed, this, [&](int frame) {
+            const double at = player.PlayingFrame();
+            seen.append({ frame, at });
+            QVERIFY2(at >= frame - 5 && at <= player.CurrentFrame() && at >= last,
+                     qPrintable(QStringLiteral("report %1, playing %2").arg(frame).arg(at)));
+            last = at;
+        });
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() >= 4, 10000);
+        player.Halt();
+        QVERIFY(seen.at(0).second >= 7);
+    }
+
+    // Halt ends the run at once (nothing left with the device) where it was heard; Play goes on
+    // from that frame.
+    void haltStopsAtOnceAndPlayGoesOn()
+    {
+        auto file = std::make_unique<CMp3File>(FIXTURE_DIR "/mpeg25_8k_cbr8_mono.mp3"); // 3 s
+        file->Scan();
+        CWavePlayer player(file.get(), 0);
+        QSignalSpy reports(&player, &CWavePlayer::FramePlayed);
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() >= 2, 10000);
+        const double before = player.PlayingFrame();
+        player.Halt();
+        QVERIFY(!player.IsPlaying());
+        QCOMPARE(player.BuffersQueued(), 0);
+        QVERIFY(player.Silent());
+        const int heard = player.CurrentFrame();
+        QVERIFY2(heard >= int(before) && heard < file->Count(), qPrintable(QString::number(heard)));
+        QCOMPARE(player.PlayingFrame(), double(heard));
+        QCoreApplication::processEvents(); // reports sent before the halt
+        const int afterHalt = reports.count();
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(reports.count() > afterHalt, 10000);
+        player.Halt();
+        QCOMPARE(reports.at(afterHalt).at(0).toInt(), heard + 10);
+    }
+
     void fileWithoutFramesNeverPlays()
     {
         QTemporaryFile empty;
