@@ -124,7 +124,7 @@ int CCliApp::Run(const QStringList &arguments)
             [&](int index) { return command->JobName(index); }, progress, &g_stop,
             [&](int index, const CliFileResult &result) {
                 if (!request.json)
-                    Write(stdout, TextOf(request, index, result));
+                    progress.Above([&] { Write(stdout, TextOf(request, index, result)); });
             });
     const bool stopped = g_stop.load();
     int failed = 0;

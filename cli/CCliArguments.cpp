@@ -33,6 +33,7 @@ struct OptionSpec {
 constexpr OptionSpec kOptions[] = {
     {"help", 'h', false, kAll, OptHelp},
     {"version", 'V', false, kAll, OptVersion},
+    {"version", 'v', false, kAll, OptVersion}, // as quorvel and tamsor spell it
     {"json", 0, false, kAll, OptJson},
     {"quiet", 'q', false, kAll, OptQuiet},
     {"jobs", 'j', true, kAll, OptJobs},

@@ -20,7 +20,7 @@ const char *const kCommon =
     "  --json           在标准输出上输出一个 JSON 文档（每个文件的输出或错误）\n"
     "  -q, --quiet      不显示进度，只报告失败\n"
     "  -h, --help       显示帮助后退出\n"
-    "  -V, --version    显示版本后退出\n";
+    "  -V, -v, --version  显示版本后退出\n";
 
 const char *const kWriting =
     "  -n, --dry-run    只列出将要写入的文件，不写入任何文件\n"

@@ -143,6 +143,17 @@ void CCliProgress::Finish(int succeeded, int failed, bool stopped)
     Print(line);
 }
 
+void CCliProgress::Above(const std::function<void()> &write)
+{
+    const bool redraw = m_barShown;
+    ClearBar();
+    write();
+    if (redraw) {
+        m_write(QStringLiteral("\r") + m_lastBar + QStringLiteral("\x1b[K"));
+        m_barShown = true;
+    }
+}
+
 void CCliProgress::ClearBar()
 {
     if (m_barShown) {
@@ -153,11 +164,5 @@ void CCliProgress::ClearBar()
 
 void CCliProgress::Print(const QString &line)
 {
-    const bool redraw = m_barShown;
-    ClearBar();
-    m_write(line + QLatin1Char('\n'));
-    if (redraw) {
-        m_write(QStringLiteral("\r") + m_lastBar + QStringLiteral("\x1b[K"));
-        m_barShown = true;
-    }
+    Above([&] { m_write(line + QLatin1Char('\n')); });
 }

@@ -27,6 +27,9 @@ public:
     void Update(int finished, int jobs, int64_t thousandths, const QStringList &running);
     void JobFinished(int finished, int jobs, const QString &name, const CliFileResult &result);
     void Finish(int succeeded, int failed, bool stopped);
+    // Runs `write` (output on stdout, which may be the same terminal) with the bar taken away
+    // first and drawn again after it.
+    void Above(const std::function<void()> &write);
 
     // Columns a text takes on a terminal (CJK characters take two).
     static int DisplayWidth(const QString &text);

@@ -1,10 +1,10 @@
 #include "CCutCommand.h"
 
-#include "CBlockSaver.h"
 #include "CCliSource.h"
 #include "CJobProgress.h"
 #include "CMp3File.h"
 #include "COutputClaims.h"
+#include "CPieceWriter.h"
 
 #include <QFileInfo>
 
@@ -59,25 +59,20 @@ CliFileResult CCutCommand::RunJob(int index, CJobProgress &progress)
         return result;
 
     progress.SetPhase(kScanned, 1.0);
-    CBlockSaver saver(file.get(), output.firstFrame, output.endFrame, output.path,
-                      !m_request.plain);
-    QObject::connect(
-            &saver, &CBlockSaver::Progress, &saver,
-            [&progress](int done, int total) { progress.Set(done, total); },
-            Qt::DirectConnection);
-    if (saver.Resume() < 0) {
-        result.error = QStringLiteral("无法启动写入“%1”的线程").arg(output.path);
+    const CPieceWriter::Outcome outcome = CPieceWriter::Write(
+            *file, output.firstFrame, output.endFrame, output.path, !m_request.plain, QByteArray(),
+            [&progress](double done, double total) {
+                progress.Set(done, total);
+                return !progress.Stopped();
+            });
+    if (!outcome.ok) {
+        result.error = outcome.stopped ? CCliSource::StoppedMessage(path)
+                                       : CCliSource::OneLine(outcome.error);
         result.outputs.clear();
         return result;
     }
-    saver.Wait();
-    if (!saver.Succeeded()) {
-        result.error = CCliSource::OneLine(saver.ErrorText());
-        result.outputs.clear();
-        return result;
-    }
-    if (!saver.Note().isEmpty())
-        result.notes << saver.Note();
+    if (!outcome.note.isEmpty())
+        result.notes << outcome.note;
     result.ok = true;
     return result;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // cut: one stretch of one source, from the frame that holds START to the frame before the one
 // that holds END (an END past the file's end means to its end), written as Quorvel's save-block
-// dialog writes a block (CBlockSaver: an exact piece, or the frames as they are with --plain; no
-// tag). The output is -o, or "<name>.cut.MP3" beside the source.
+// dialog writes a block: an exact piece, or the frames as they are with --plain, and no tag.
+// The output is -o, or "<name>.cut.MP3" beside the source.
 
 #include "CCliCommand.h"
 

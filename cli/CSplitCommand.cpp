@@ -1,13 +1,15 @@
 #include "CSplitCommand.h"
 
 #include "CCliSource.h"
+#include "CId3v1Tag.h"
 #include "CJobProgress.h"
 #include "CMp3File.h"
 #include "COutputClaims.h"
 #include "CPieceNames.h"
-#include "CSegmentSaver.h"
+#include "CPieceWriter.h"
 #include "CSegmentTag.h"
 #include "CSplitPlan.h"
+#include "ID3SaveType.h"
 #include "SaveJob.h"
 
 #include <QFile>
@@ -75,34 +77,39 @@ CliFileResult CSplitCommand::RunJob(int index, CJobProgress &progress)
         return result;
 
     progress.SetPhase(measures ? kMeasured : kScanned, 1.0);
-    CSegmentSaver saver(job, m_request.tagMode, CWorkerThread::kNormalPriority);
+    // The tag after each piece, by the wizard's tag policy; the source's tag is read afresh for
+    // every piece, as the wizard does.
+    const ID3SaveType policy(m_request.tagMode);
+    const auto sourceTag = [&file](uint8_t out[128]) {
+        CId3v1Tag *tag = file->Id3v1Tag();
+        if (!tag)
+            return false;
+        tag->Serialize(out);
+        return true;
+    };
     const double total = double(file->Count());
     double done = 0.0;
-    double span = 0.0;
-    QObject::connect(
-            &saver, &CSegmentSaver::FileProgress, &saver,
-            [&](int percent, const QString &) {
-                progress.Set(done + span * percent / 100.0, total);
-                if (progress.Stopped())
-                    saver.RequestCancel();
-            },
-            Qt::DirectConnection);
     QStringList written;
     for (size_t k = 0; k < pieces.size(); ++k) {
-        span = double(pieces[k].last - pieces[k].first + 1);
-        QString reason;
-        const bool ok = !progress.Stopped()
-                && saver.WriteSegmentFile(pieces[k].first, pieces[k].last, paths[int(k)], int(k),
-                                          reason);
-        if (!ok) {
-            if (progress.Stopped())
-                reason = CCliSource::StoppedMessage(path);
-            else if (reason.isEmpty())
-                reason = QStringLiteral("写入失败");
-            result.error = QStringLiteral("“%1”的第 %2 段（%3）没有写成：%4")
-                                   .arg(path)
-                                   .arg(k + 1)
-                                   .arg(paths[int(k)], CCliSource::OneLine(reason));
+        const int first = pieces[k].first;
+        const int end = pieces[k].last + 1;
+        const QByteArray trailer = policy.BytesAfterSegment(job.segments[k].tag.data(), sourceTag);
+        const CPieceWriter::Outcome outcome = CPieceWriter::Write(
+                *file, first, end, paths[int(k)], job.exact, trailer,
+                [&](double part, double whole) {
+                    progress.Set(done + (whole > 0 ? (end - first) * part / whole : 0.0), total);
+                    return !progress.Stopped();
+                });
+        if (!outcome.note.isEmpty() && !result.notes.contains(outcome.note))
+            result.notes << outcome.note;
+        if (!outcome.ok) {
+            if (outcome.stopped || progress.Stopped())
+                result.error = CCliSource::StoppedMessage(path);
+            else
+                result.error = QStringLiteral("“%1”的第 %2 段没有写成：%3")
+                                       .arg(path)
+                                       .arg(k + 1)
+                                       .arg(CCliSource::OneLine(outcome.error));
             // A source half split is no result: the pieces already written go again.
             for (const QString &piece : written)
                 QFile::remove(piece);
@@ -110,10 +117,8 @@ CliFileResult CSplitCommand::RunJob(int index, CJobProgress &progress)
             return result;
         }
         written << paths[int(k)];
-        done += span;
-        progress.Set(done, total);
+        done += end - first;
     }
-    result.notes << saver.Notes();
     result.ok = true;
     return result;
 }

@@ -527,6 +527,22 @@ private slots:
         }
     }
 
+    // The program loads Qt Core only: no windowing library, so no display is ever looked for,
+    // and start-up stays short.
+    void loadsNoGuiLibrary()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("readelf")).isEmpty())
+            QSKIP("readelf is not installed");
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(QUORVEL_CLI_EXE)});
+        QVERIFY(readelf.waitForFinished(60000));
+        const QString needed = QString::fromUtf8(readelf.readAllStandardOutput());
+        QVERIFY(needed.contains(QStringLiteral("libQt6Core")));
+        QVERIFY2(!needed.contains(QStringLiteral("libQt6Widgets"))
+                         && !needed.contains(QStringLiteral("libQt6Gui")),
+                 qPrintable(needed));
+    }
+
     // With stderr not a terminal: one plain line per finished file, nothing with --quiet.
     void progressLines()
     {
