@@ -314,7 +314,15 @@ private slots:
         }
         QFile source(At("src.mp3"));
         QVERIFY(source.open(QIODevice::ReadOnly));
-        QVERIFY(joined == source.readAll());
+        const QByteArray original = source.readAll();
+        QVERIFY(joined == original);
+
+        // A plain join gives the frames back as they were.
+        const Run join = Cli(QStringList{"join", "--plain", "-o", "back.mp3"} + paths);
+        QVERIFY2(join.exit == 0, qPrintable(join.err));
+        QFile back(At("back.mp3"));
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QVERIFY(back.readAll() == original);
     }
 
     // An existing output is kept, and the file reported, unless --force; the source itself is
