@@ -80,7 +80,7 @@ private Q_SLOTS:
 
     void programsAndHelp()
     {
-        for (const char *exe : { "bin/quorvel", "bin/tamsor" }) {
+        for (const char *exe : { "bin/quorvel", "bin/quorvel-cli", "bin/tamsor" }) {
             const QFileInfo info(At(QString::fromLatin1(exe)));
             QVERIFY2(info.isFile() && info.isExecutable(), exe);
         }
@@ -94,7 +94,7 @@ private Q_SLOTS:
             QVERIFY2(QFile::exists(At(QString::fromLatin1(page))), page);
         // Nothing but programs in bin.
         QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-                 QStringList({ "quorvel", "tamsor" }));
+                 QStringList({ "quorvel", "quorvel-cli", "tamsor" }));
     }
 
     void launcherEntries()
