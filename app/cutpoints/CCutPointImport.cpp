@@ -168,7 +168,7 @@ CCutPointImport CCutPointImport::FromLabelFile(const QString &path, const CMp3Fi
     NameFile(result, path);
     if (labels.Labels().empty()) {
         return Failed(QStringLiteral("没有导入分割点：文件“%1”中没有有效的标签行"
-                                     "（每行为“开始秒数<Tab>结束秒数<Tab>名称”）")
+                                     "（每行为开始秒数、结束秒数和名称，以制表符分开）")
                           .arg(path),
                       ok, result.warnings);
     }

@@ -98,6 +98,7 @@ for points in "10 10" "$((frames - 1))" "0 0" "-3" "$((frames + 5))"; do
     expect_refusal "split at $points $exact" "$BENCH" split "$T/a.mp3" "$T/out" $exact $points
     grep -qF "没有音频帧" "$T/stderr" || fail "split at $points $exact: the message does not say why"
     [ -z "$(ls -A "$T/out")" ] || fail "split at $points $exact wrote: $(ls "$T/out")"
+    rm -f "$T/out"/*
   done
 done
 

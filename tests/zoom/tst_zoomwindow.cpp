@@ -3,6 +3,7 @@
 // size, zoom and follow toggle kept for the next session.
 #include <QtTest>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
