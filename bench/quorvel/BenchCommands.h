@@ -26,20 +26,16 @@ int CmdIndexMemory(const BenchArgs &args);
 // its own), with the whole command line.
 int CmdZoom(int argc, char **argv);
 
-<<<<<<< HEAD
 // Split's checks of its source (CmdSplit.cpp), each printing the reason on stderr: the file
 // could be opened (before the scan), and the scan found audio frames (after it). A split writes
 // nothing when either fails.
 class CMp3File;
 bool SplitSourceOpened(const CMp3File &file, const std::string &path);
 bool SplitSourceHasFrames(const CMp3File &file, const std::string &path);
-=======
-class CMp3File;
 // The pieces [0, p0], [p0 + 1, p1], ..., [pLast + 1, N - 1] of the scanned `file` at the ascending
 // cut points `points` all hold audio frames; else the reason goes to stderr (nothing is to be
 // written) and the result is false. Both variants of split check it first (CmdSplit.cpp).
 bool SplitPointsHoldAudio(const CMp3File &file, const std::vector<int> &points);
->>>>>>> h-cuts
 
 // The exact-piece variants of split and merge (CmdExact.cpp), taken when the arguments hold
 // --exact.

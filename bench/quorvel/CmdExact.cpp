@@ -45,11 +45,7 @@ int RunExactSplit(const BenchArgs &args)
         return 1;
     file.Scan();
     const double indexSeconds = clock.nsecsElapsed() / 1e9;
-<<<<<<< HEAD
-    if (!SplitSourceHasFrames(file, args[0]))
-=======
-    if (!SplitPointsHoldAudio(file, points))
->>>>>>> h-cuts
+    if (!SplitSourceHasFrames(file, args[0]) || !SplitPointsHoldAudio(file, points))
         return 1;
     // Pieces [0, p0 + 1), [p0 + 1, p1 + 1), ..., [pLast + 1, N): the plain split's segments.
     std::vector<int> bounds{0};
