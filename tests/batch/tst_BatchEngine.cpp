@@ -544,13 +544,14 @@ void TestBatchEngine::merge()
         QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), QByteArray());
     }
     {
-        // A source that cannot be opened stops the merge; what was written stays.
+        // A source that cannot be opened stops the merge; nothing of it is kept and the earlier
+        // merge.mp3 stays as it was.
         RecordingSink sink;
         QVERIFY(!CMerger::Run({ Std(dir.filePath(QStringLiteral("2.mp3"))), Std(dir.filePath(QStringLiteral("gone.mp3"))),
                                 Std(dir.filePath(QStringLiteral("1.mp3"))) },
                               out, sink));
         QCOMPARE(sink.LastText(), std::string(BatchTexts::MergeSourceError));
-        QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), two);
+        QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), QByteArray());
     }
 }
 
