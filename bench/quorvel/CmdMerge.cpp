@@ -18,7 +18,7 @@ int CmdMerge(const BenchArgs &args)
     if (HasExactFlag(args))
         return RunExactMerge(args);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: quorvel-bench merge OUT IN...\n");
+        std::fprintf(stderr, "usage: quorvel-bench merge OUT [--exact] IN...\n");
         return 2;
     }
     QStringList inputs;

@@ -78,7 +78,7 @@ int CmdSplit(const BenchArgs &args)
     if (HasExactFlag(args))
         return RunExactSplit(args);
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: quorvel-bench split FILE OUTDIR [--id3 MODE] P1 P2 ...\n");
+        std::fprintf(stderr, "usage: quorvel-bench split FILE OUTDIR [--id3 MODE] [--exact] P1 P2 ...\n");
         return 2;
     }
     int mode = 2;

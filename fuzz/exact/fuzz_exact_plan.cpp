@@ -9,7 +9,8 @@
 #include "FuzzFile.h"
 
 #include <cstdlib>
-#include <sys/mman.h>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +25,23 @@ void Check(const CExactPlan &plan, int64_t size)
             std::abort();
     }
 }
+
+// A folder of this process for the pieces, removed at exit.
+struct OutputFolder {
+    OutputFolder()
+    {
+        std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp")
+            + std::string("/fuzz_exact_XXXXXX");
+        if (mkdtemp(pattern.data()))
+            path = pattern;
+    }
+    ~OutputFolder()
+    {
+        if (!path.empty())
+            rmdir(path.c_str());
+    }
+    std::string path;
+};
 
 } // namespace
 
@@ -69,12 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
 
-    const int out = memfd_create("out", MFD_CLOEXEC);
-    if (out >= 0) {
+    // Outputs are regular files written beside their name, so the piece goes to a folder of
+    // this process (in memory where the system has one) and is removed again.
+    static const OutputFolder folder;
+    if (!folder.path.empty()) {
+        const std::string out = folder.path + "/piece.mp3";
         ExactOutcome outcome;
-        CExactPiece::Write(file, std::min(a, b), std::max(a, b),
-                           "/proc/self/fd/" + std::to_string(out), {}, &outcome);
-        close(out);
+        CExactPiece::Write(file, std::min(a, b), std::max(a, b), out, {}, &outcome);
+        unlink(out.c_str());
     }
     return 0;
 }

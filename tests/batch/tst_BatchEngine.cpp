@@ -580,7 +580,8 @@ void TestBatchEngine::merge()
         QCOMPARE(Read(dir.filePath(QStringLiteral("out/merge.mp3"))), three + one + two + one);
     }
     {
-        // A source that cannot be opened is found before anything is written.
+        // A source that cannot be opened is found before anything is written; the earlier
+        // merge.mp3 stays as it was.
         RecordingSink sink;
         QVERIFY(!CMerger::Run({ Std(dir.filePath(QStringLiteral("2.mp3"))), Std(dir.filePath(QStringLiteral("gone.mp3"))),
                                 Std(dir.filePath(QStringLiteral("1.mp3"))) },

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -21,21 +22,24 @@
 namespace outputchecks {
 
 // Runs `operation` on a thread of its own and waits up to a minute. When it has not returned
-// (a writer waiting for a reader of the pipe `fifo`), the pipe is opened from both ends to
-// release it and false is returned; the test never blocks.
+// (a writer waiting for a reader of the pipe `fifo`, or a reader waiting for a writer), the pipe
+// is opened from both ends and closed again, which releases the waiting open: a writer then
+// meets a broken pipe (EPIPE; the signal is ignored), a reader the end of the data. False is
+// returned then; the test never blocks.
 inline bool ReturnsOnPipe(const QString &fifo, const std::function<void()> &operation)
 {
     std::future<void> done = std::async(std::launch::async, operation);
     if (done.wait_for(std::chrono::seconds(60)) == std::future_status::ready)
         return true;
+    std::signal(SIGPIPE, SIG_IGN);
     const QByteArray name = QFile::encodeName(fifo);
     const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK);
     const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
     if (writer >= 0)
         ::close(writer);
-    done.wait();
     if (reader >= 0)
         ::close(reader);
+    done.wait();
     return false;
 }
 

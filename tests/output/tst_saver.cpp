@@ -282,10 +282,12 @@ void SaverTest::framesBeyondIndexAndShortLastFrame()
     SignalRecorder recorder(&saver);
     RunToEnd(saver);
     QCOMPARE(fixtures::Read(saver.Paths()[0]), bytes.mid(15 * kFrameSize));
-    // Equal cut points: an end below the start still gives a file, here empty.
-    QVERIFY(QFileInfo::exists(saver.Paths()[1]));
-    QCOMPARE(QFileInfo(saver.Paths()[1]).size(), 0);
-    QVERIFY(saver.Failures().empty());
+    // Equal cut points: an end below the start gives no frame, and a piece without audio is
+    // never written.
+    QVERIFY(!QFileInfo::exists(saver.Paths()[1]));
+    const auto failures = saver.Failures();
+    QCOMPARE(failures.size(), size_t(1));
+    QCOMPARE(failures[0].reason, QStringLiteral("没有可写入的音频帧，未创建文件"));
 }
 
 void SaverTest::failuresAreNamed()
@@ -309,7 +311,7 @@ void SaverTest::failureReasons_data()
 {
     QTest::addColumn<QString>("folder"); // relative to the temporary folder
     QTest::addColumn<QString>("reason");
-    QTest::newRow("folder missing") << "missing" << "无法创建文件：文件或文件夹不存在";
+    QTest::newRow("folder missing") << "missing" << "无法创建文件：文件夹 %1 不存在";
     // The piece's name is taken by a folder.
     QTest::newRow("name is a folder") << "out" << "无法创建文件：这是一个文件夹，不是文件";
 }
@@ -328,7 +330,7 @@ void SaverTest::failureReasons()
     RunToEnd(saver);
     const auto failures = saver.Failures();
     QCOMPARE(failures.size(), size_t(1));
-    QCOMPARE(failures[0].reason, reason);
+    QCOMPARE(failures[0].reason, reason.contains("%1") ? reason.arg(job.outputFolder) : reason);
 }
 
 void SaverTest::namedPipeAsOutputIsRefused()
