@@ -90,7 +90,7 @@ bool CFrameSync::Load(int64_t pos)
     int64_t keep = std::min(pos, m_anchor) & ~int64_t(4095);
     if (m_fill > 0 && pos >= m_start)
         keep = std::max(keep, m_start); // moving on never reads earlier bytes again
-    if (pos - keep >= kWindow / 2)
+    if (pos - keep >= kWindow - 4096)
         keep = pos & ~int64_t(4095);
     const int64_t end = m_start + m_fill;
     int got = 0;
@@ -187,11 +187,29 @@ bool CFrameSync::EndOfAudio(int64_t pos)
         || BytesAre(pos, "ID3", 3);
 }
 
-// Whether a stream starts at `pos` with `header` and a first frame of `length` bytes: kChain
-// headers of one stream back to back, or fewer that end exactly at the end of the audio (or
-// leave too few bytes there for another header), or two whose second frame runs into the end
-// of the file.
-bool CFrameSync::Chains(int64_t pos, uint32_t header, int length, int freeBase)
+// Whether a stream starts at `pos` with `header`; its first frame's length and free-format
+// size go to `length` and `freeBase`. With `orSwitch`, two frames may also be followed by the
+// start of another stream (a change of version or sample rate, which decoders follow).
+bool CFrameSync::StartsStream(int64_t pos, uint32_t header, bool orSwitch, int &length,
+                              int &freeBase)
+{
+    if (!MpegTables::AcceptsHeader(header))
+        return false;
+    if (CFreeFormatScan::IsFreeFormat(header)) {
+        freeBase = StartFreeFormat(pos, header, orSwitch);
+        length = freeBase + CFreeFormatScan::PaddingBytes(header);
+        return freeBase > 0;
+    }
+    freeBase = 0;
+    length = TableLength(header);
+    return length > 0 && Chains(pos, header, length, 0, orSwitch);
+}
+
+// Whether frames chain from `pos` on (`header`, a first frame of `length` bytes): kChain headers
+// of one stream back to back, or fewer that end exactly at the end of the audio (or leave too
+// few bytes there for another header), or two whose second frame runs into the end of the file
+// or (with `orSwitch`) is followed by the start of another stream.
+bool CFrameSync::Chains(int64_t pos, uint32_t header, int length, int freeBase, bool orSwitch)
 {
     int64_t at = pos + length;
     for (int count = 1; count < kChain; ++count) {
@@ -200,8 +218,11 @@ bool CFrameSync::Chains(int64_t pos, uint32_t header, int length, int freeBase)
         uint32_t next = 0;
         if (!HeaderAt(at, next))
             return count >= 2 || (m_end >= 0 && at < m_end);
-        if (!Continues(header, next))
-            return false;
+        if (!Continues(header, next)) {
+            int nextLength = 0;
+            int nextBase = 0;
+            return count >= 2 && orSwitch && StartsStream(at, next, false, nextLength, nextBase);
+        }
         const int n = CFreeFormatScan::IsFreeFormat(next)
             ? freeBase + CFreeFormatScan::PaddingBytes(next)
             : TableLength(next);
@@ -215,7 +236,7 @@ bool CFrameSync::Chains(int64_t pos, uint32_t header, int length, int freeBase)
 // The frame size without padding of a free-format stream starting at `pos`: each later header
 // of the same stream within reach is tried as the second frame until the chain holds; 0 when
 // none does.
-int CFrameSync::StartFreeFormat(int64_t pos, uint32_t header)
+int CFrameSync::StartFreeFormat(int64_t pos, uint32_t header, bool orSwitch)
 {
     const int padding = CFreeFormatScan::PaddingBytes(header);
     const int64_t last = pos + CFreeFormatScan::kMaxFrameBytes;
@@ -230,7 +251,8 @@ int CFrameSync::StartFreeFormat(int64_t pos, uint32_t header)
         if (!CFreeFormatScan::SameStream(header, next))
             continue;
         const int base = static_cast<int>(ff - pos) - padding;
-        if (base >= CFreeFormatScan::kMinFrameBytes && Chains(pos, header, base + padding, base))
+        if (base >= CFreeFormatScan::kMinFrameBytes
+            && Chains(pos, header, base + padding, base, orSwitch))
             return base;
     }
     return 0;
@@ -263,20 +285,10 @@ bool CFrameSync::Find(int64_t from, Frame &frame)
         if (!HeaderAt(at, header))
             return false; // the file ends inside it
         pos = at + 1;
-        if (!MpegTables::AcceptsHeader(header))
-            continue;
-        int freeBase = 0;
         int length = 0;
-        if (CFreeFormatScan::IsFreeFormat(header)) {
-            freeBase = StartFreeFormat(at, header);
-            if (freeBase <= 0)
-                continue;
-            length = freeBase + CFreeFormatScan::PaddingBytes(header);
-        } else {
-            length = TableLength(header);
-            if (length <= 0 || !Chains(at, header, length, 0))
-                continue;
-        }
+        int freeBase = 0;
+        if (!StartsStream(at, header, true, length, freeBase))
+            continue;
         m_stream = header;
         m_freeBase = freeBase;
         m_next = at + length;

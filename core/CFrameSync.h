@@ -3,8 +3,9 @@
 // is any acceptable combination of version, layer, bit rate (free format too) and sample rate.
 // A stream starts only where kChain headers follow one another (same version, layer and sample
 // rate, each at the end of the frame before it), or where a shorter chain ends exactly at the
-// end of the audio; from then on a header at the end of the previous frame continues the stream,
-// and anything else is searched past until a new stream starts. Free-format frames are measured
+// end of the audio, or where two frames are followed by the start of another stream; from then
+// on a header at the end of the previous frame continues the stream, and anything else is
+// searched past until a new stream starts. Free-format frames are measured
 // by CFreeFormatScan's rules. A file whose first bytes mark another format (CFileSignature)
 // holds no frames. Every reader of frames (the index, the stream reader, the exact writers'
 // walk) finds them here, so all of them see the same frames.
@@ -58,8 +59,9 @@ private:
     bool BytesAre(int64_t pos, const char *text, int size);
     int64_t NextFF(int64_t pos);
     bool EndOfAudio(int64_t pos);
-    bool Chains(int64_t pos, uint32_t header, int length, int freeBase);
-    int StartFreeFormat(int64_t pos, uint32_t header);
+    bool StartsStream(int64_t pos, uint32_t header, bool orSwitch, int &length, int &freeBase);
+    bool Chains(int64_t pos, uint32_t header, int length, int freeBase, bool orSwitch);
+    int StartFreeFormat(int64_t pos, uint32_t header, bool orSwitch);
 
     static constexpr int kWindow = 128 * 1024;
 

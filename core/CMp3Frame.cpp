@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "CMp3Decoder.h"
 #include "CFrameSync.h"
 #include "CFreeFormatScan.h"
+#include "CMp3Decoder.h"
 #include "CMp3File.h"
 #include "MpegTables.h"
 

@@ -163,6 +163,14 @@ void FrameSyncTest::chains_data()
         << L3(3) + m2.repeated(3) << std::vector<qint64>{0, 417, 834, 1251, 1459, 1667};
     QTest::newRow("a lone frame of another stream")
         << L3(3) + m2 + junk + L3(3) << std::vector<qint64>{0, 417, 834, 1471, 1888, 2305};
+    // Two frames may end where another stream starts (decoders follow such a change); one may
+    // not, and the other stream must really start.
+    QTest::newRow("two frames, then another stream")
+        << L3(2) + m2.repeated(3) << std::vector<qint64>{0, 417, 834, 1042, 1250};
+    QTest::newRow("one frame, then another stream")
+        << L3(1) + m2.repeated(3) << std::vector<qint64>{417, 625, 833};
+    QTest::newRow("two frames, then a lone frame of another stream")
+        << L3(2) + m2 + junk << std::vector<qint64>{};
     QTest::newRow("headers of two streams interleaved")
         << (L3(1) + m2).repeated(3) + junk << std::vector<qint64>{};
     // An MPEG-1 Layer I header without CRC starts FF FF; a stray 0xFF before a header no

@@ -111,7 +111,7 @@ void MergeTest::orderAndTotal()
     dialog.show();
     auto *total = dialog.findChild<QLabel *>(QString::number(IDC_MERGE_TOTAL));
     QCOMPARE(total->text(), QString("总时长： 0:0:0"));
-    QByteArray minute = fixtures::Frames(0, 2);
+    QByteArray minute = fixtures::Frames(0, 3); // a stream starts with three chained frames
     minute.append(960000 - minute.size(), '\0'); // 60 s at 128 kbit/s
     const QString a = Make("a.mp3", minute), b = Make("b.mp3", minute);
     const QString c = Make("c.mp3", fixtures::Frames(0, 2)), d = Make("d.mp3", QByteArray(10, 'x'));
@@ -135,7 +135,7 @@ void MergeTest::moves()
 {
     CMergerDlg dialog;
     dialog.show();
-    QByteArray minute = fixtures::Frames(0, 2);
+    QByteArray minute = fixtures::Frames(0, 3);
     minute.append(960000 - minute.size(), '\0');
     const QString a = Make("a.mp3", minute), b = Make("b.mp3", fixtures::Frames(0, 2));
     const QString c = Make("c.mp3", fixtures::Frames(0, 2));
