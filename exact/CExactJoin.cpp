@@ -74,18 +74,20 @@ std::unique_ptr<CReservoirJunction> Junction(const CExactSource &prev)
     return junction->Valid() ? std::move(junction) : nullptr;
 }
 
-// Data-area bytes at the end of the joined stream once `source` (frames from `start` on) is
-// in it, up to `cap`; `before` are the bytes in front of its frames.
-int64_t TailDataBytes(const CExactSource &source, int start, int cap, int64_t before)
+// Data-area bytes of the frames of `source` from `start` on, counted from its end up to `cap`;
+// `whole` tells whether all of them were counted (then the bytes in front of them follow).
+int64_t TailDataBytes(const CExactSource &source, int start, int cap, bool &whole)
 {
     int64_t bytes = 0;
-    for (int a = source.AudioFrames() - 1; a >= start && bytes < cap; --a) {
+    int a = source.AudioFrames() - 1;
+    for (; a >= start && bytes < cap; --a) {
         CSideInfo info;
         if (!source.ReadSideInfo(a, info))
-            return bytes;
+            break;
         bytes += std::max(info.DataBytes(), 0);
     }
-    return std::min<int64_t>(bytes < cap ? bytes + before : bytes, cap);
+    whole = a < start && bytes < cap;
+    return bytes;
 }
 
 // Padding of the joined stream: the last input's. An input without a LAME tag has none to
@@ -235,8 +237,10 @@ CExactPlan CExactJoin::Plan(const std::vector<const CExactSource *> &sources)
             plan.AddCopiedFrame(input, source.FrameOffset(a), source.FrameLength(a));
             seen(source.EntryBitrateIndex(source.HeaderFrames() + a));
         }
-        streamBytes = TailDataBytes(source, start, reservoir, streamBytes + carrierBytes);
-        ownBytes = TailDataBytes(source, start, reservoir, carrier ? 0 : ownBytes);
+        bool whole = false;
+        const int64_t tail = TailDataBytes(source, start, reservoir, whole);
+        streamBytes = std::min<int64_t>(tail + (whole ? streamBytes + carrierBytes : 0), reservoir);
+        ownBytes = std::min<int64_t>(tail + (whole && !carrier ? ownBytes : 0), reservoir);
     }
     plan.SetExact(true);
     CExactPlan::Header &h = plan.HeaderValues();

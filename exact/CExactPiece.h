@@ -2,8 +2,11 @@
 // Exact pieces of one source: the piece of index frames [first, end) plays exactly the source's
 // gapless samples from (first - h) * spf - z to (end - h) * spf - z (clamped to the source), with
 // a header frame of its own, a silent carrier frame for the bit reservoir where the first frame
-// needs one, and lead frames hidden by the delay field. Sources that cannot be cut exactly
-// (Layer I, free format, no frames) are copied plainly, with a note saying so.
+// needs one, and lead frames hidden by the delay field. The first frames of a stream that starts
+// inside the reservoir (pointing back into bytes never sent) go in silenced, as decoders play
+// them. The header says "Info" only when every audio frame has the source's one bit rate.
+// Sources that cannot be cut exactly (Layer I, free format, no frames) are copied plainly, with
+// a note saying so.
 
 #include "ExactTypes.h"
 
