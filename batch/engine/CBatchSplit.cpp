@@ -16,13 +16,18 @@ bool CBatchSplit::Run(const std::vector<std::string> &paths, const std::string &
     // Files of the same name from different folders must not write over each other's parts.
     const std::vector<std::string> partNames = names.size() == paths.size() ? names : CPartNames::Of(paths);
 
+    if (outputFolder.empty() && !paths.empty()) {
+        out.stopped = true;
+        sink.Report({ BatchTexts::OutputFolderEmpty, BatchTexts::CaptionError, BatchIcon::Error, false });
+        return false;
+    }
     sink.SetRange(0, int(paths.size()));
     if (resetPosition)
         sink.SetPosition(0);
     CFailedFiles failed;
     size_t row = 0;
     std::string path = paths.empty() ? std::string() : paths[0];
-    while (!path.empty() && !outputFolder.empty()) {
+    while (!path.empty()) {
         // The files after this one are still to be read: no part may replace them.
         const std::vector<std::string> later(paths.begin() + long(row) + 1, paths.end());
         const bool done = splitter.Split(outputFolder, path, partSize, sink, later, partNames[row]);

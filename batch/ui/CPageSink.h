@@ -2,10 +2,10 @@
 // Shows an engine operation on a page: progress positions on the page's progress bar (painted at
 // once, since the operation runs inside the button handler) and message boxes owned by the page.
 // Failures name their file and reason; with details on, the done message gives the number of
-// files written and their folder with a button that opens it. A job in which files failed ends
-// with a box that names them (at most a screenful), and also the files written. During a job (BeginJob … EndJob)
-// the job's button cancels, the rest of the window is disabled, the bar shows the file's progress
-// and unfinished outputs are deleted. Owns neither the page nor the bar.
+// files written and their folder with a button that opens it; a job in which files failed ends
+// with a box that names them (a screenful at most) beside the files written. During a job
+// (BeginJob … EndJob) the job's button cancels, the rest of the window is disabled, the bar shows
+// the file's progress and unfinished outputs are deleted. Owns neither the page nor the bar.
 
 #include "CBatchSink.h"
 

@@ -346,6 +346,12 @@ void TestBatchFailures::folderNotCreatedNamed()
     Sink frameSplitSink;
     QVERIFY(!CFrameSplit::Run({ fixture }, out, split, frameSplitSink));
     check(frameSplitSink);
+    // No folder at all: refused, never reported as done.
+    CFileSplitter splitter;
+    Sink none;
+    QVERIFY(!CBatchSplit::Run({ Std(src) }, "", 4096, true, splitter, none));
+    QCOMPARE(none.messages.size(), size_t(1));
+    QCOMPARE(none.Last().text, std::string(BatchTexts::OutputFolderEmpty));
 }
 
 void TestBatchFailures::nothingWithoutAudio()
