@@ -27,7 +27,9 @@ extern "C" void OnStopSignal(int signal)
     }
 }
 
-// Interrupts ask the jobs to stop while the run lasts.
+// Interrupts ask the jobs to stop while the run lasts. A reader of stdout that goes away (a
+// pipe into head) must not kill the program in the middle of a piece: SIGPIPE is ignored and
+// the results simply go nowhere.
 class StopOnSignals final {
 public:
     StopOnSignals()
@@ -38,16 +40,22 @@ public:
         sigemptyset(&action.sa_mask);
         sigaction(SIGINT, &action, &m_int);
         sigaction(SIGTERM, &action, &m_term);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &m_pipe);
     }
     ~StopOnSignals()
     {
         sigaction(SIGINT, &m_int, nullptr);
         sigaction(SIGTERM, &m_term, nullptr);
+        sigaction(SIGPIPE, &m_pipe, nullptr);
     }
 
 private:
     struct sigaction m_int {};
     struct sigaction m_term {};
+    struct sigaction m_pipe {};
 };
 
 void Write(std::FILE *stream, const QString &text)

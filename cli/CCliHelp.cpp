@@ -18,17 +18,18 @@ const char *const kCommon =
     "通用选项：\n"
     "  -j, --jobs N     同时处理 N 个文件（每个文件一个任务，默认 1）\n"
     "  --json           在标准输出上输出一个 JSON 文档（每个文件的输出或错误）\n"
-    "  -q, --quiet      不显示进度，只报告失败\n"
-    "  -h, --help       显示帮助后退出\n"
-    "  -V, -v, --version  显示版本后退出\n";
+    "  -q, --quiet      不显示进度，只报告失败\n";
 
 const char *const kWriting =
     "  -n, --dry-run    只列出将要写入的文件，不写入任何文件\n"
     "  -f, --force      覆盖已存在的输出文件（否则拒绝覆盖）\n";
 
+const char *const kSelf =
+    "  -h, --help       显示帮助后退出\n"
+    "  -V, --version    显示版本后退出\n";
+
 const char *const kTimes =
-    "时间写法：90（秒）、90.5、90s、1:30、1:02:03.5，或帧号 fr=3445；\n"
-    "时间落在哪一帧，就在那一帧处切割（与 Quorvel 窗口相同）。\n";
+    "时间写法：90（秒）、90.5、90s、1:30、1:02:03.5，或帧号 fr=3445。\n";
 
 const char *const kExit =
     "退出状态：0 全部完成；1 有文件失败（其余文件照常处理）；2 用法错误；130 被中断。\n";
@@ -48,6 +49,7 @@ const char *const kCommandHelp[] = {
     "                   --min 秒 停顿至少多长（默认 1）\n"
     "  --every 时长     每隔这么长切一段（至少 1 秒）\n"
     "  --parts K        平均分成 K 段\n"
+    "分割时间所在的那一帧是前一段的最后一帧（与 Quorvel 窗口相同）。\n"
     "\n"
     "其他选项：\n"
     "  -o 目录          输出目录（默认与源文件相同；不存在时自动创建）\n"
@@ -61,7 +63,8 @@ const char *const kCommandHelp[] = {
     "  --tags MODE      各段末尾的 ID3v1 标签：piece 每段自己的标签（默认，\n"
     "                   标题来自 CUE 表或标签列表），source 复制源文件的标签，none 不加\n",
     // cut
-    "从文件中切出从“开始”到“结束”的一段（结束超过文件长度时切到结尾），\n"
+    "从文件中切出从“开始”所在的帧到“结束”所在的帧之前的一段\n"
+    "（结束超过文件长度时切到结尾），\n"
     "写成精确分段（--plain 则按原样复制帧），不加标签。\n"
     "输出默认为源文件旁的 <源文件名>.cut.MP3；-o 可以是文件或已存在的目录。\n",
     // join
@@ -98,7 +101,8 @@ QString CCliHelp::General()
                              "  cut     切出一段\n"
                              "  join    无缝合并文件\n"
                              "  wav     转换为 WAV 文件\n\n")
-            + QString::fromUtf8(kCommon) + QString::fromUtf8(kWriting) + QLatin1Char('\n')
+            + QString::fromUtf8(kCommon) + QString::fromUtf8(kWriting) + QString::fromUtf8(kSelf)
+            + QLatin1Char('\n')
             + QString::fromUtf8(kTimes)
             + QString::fromUtf8(kExit)
             + QStringLiteral("\n每个命令的帮助：quorvel-cli 命令 --help；详见 man quorvel-cli。\n");
@@ -110,6 +114,7 @@ QString CCliHelp::ForCommand(CliRequest::Command command)
             + QLatin1Char('\n') + QString::fromUtf8(kCommon);
     if (command != CliRequest::Info)
         text += QString::fromUtf8(kWriting);
+    text += QString::fromUtf8(kSelf);
     if (command == CliRequest::Split || command == CliRequest::Cut)
         text += QLatin1Char('\n') + QString::fromUtf8(kTimes);
     return text + QLatin1Char('\n') + QString::fromUtf8(kExit);

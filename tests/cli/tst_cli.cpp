@@ -535,6 +535,34 @@ private slots:
         }
     }
 
+    // A reader of stdout that goes away (a pipe into head) does not kill the run halfway: every
+    // file is still split and the pieces are whole.
+    void stdoutReaderGone()
+    {
+        QStringList arguments{"split", "--parts", "3", "-o", "out"};
+        for (int i = 0; i < 4; ++i)
+            arguments << QFileInfo(Copy(kInfo, QStringLiteral("f%1.mp3").arg(i))).fileName();
+        if (QStandardPaths::findExecutable(QStringLiteral("bash")).isEmpty())
+            QSKIP("bash is not installed");
+        // head leaves after the first byte; the later lines meet a pipe without a reader.
+        QProcess process;
+        process.setWorkingDirectory(m_dir->path());
+        process.start(QStringLiteral("bash"),
+                      QStringList{"-c", "set -o pipefail; \"$0\" \"$@\" | head -c 1 >/dev/null",
+                                  QStringLiteral(QUORVEL_CLI_EXE)}
+                              + arguments);
+        QVERIFY(process.waitForFinished(240000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const Pcm whole = DecodeGapless(QFile::encodeName(At("f0.mp3")).toStdString());
+        for (int i = 0; i < 4; ++i) {
+            QStringList pieces;
+            for (int k = 0; k < 3; ++k)
+                pieces << At(QStringLiteral("out/f%1.mp3.%2.MP3").arg(i).arg(k));
+            QVERIFY(SameSamples(whole, Concatenated(pieces)));
+        }
+    }
+
     // The program loads Qt Core only: no windowing library, so no display is ever looked for,
     // and start-up stays short.
     void loadsNoGuiLibrary()
