@@ -211,10 +211,21 @@ int CMp3File::ReadAt(int64_t offset, uint8_t *buffer, int size) const
     return done;
 }
 
+CLevelFiller &CMp3File::Levels()
+{
+    if (!m_levelFiller)
+        m_levelFiller = std::make_unique<CLevelFiller>(*this);
+    return *m_levelFiller;
+}
+
 void CMp3File::StartBackgroundLevels(int step)
 {
-    m_levelFiller = std::make_unique<CLevelFiller>(*this, step);
-    m_levelFiller->Start();
+    Levels().StartBackground(step);
+}
+
+const CLevelFiller *CMp3File::BackgroundLevels() const
+{
+    return m_levelFiller && m_levelFiller->BackgroundStarted() ? m_levelFiller.get() : nullptr;
 }
 
 void CMp3File::StopBackgroundLevels()

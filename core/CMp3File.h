@@ -1,7 +1,7 @@
 #pragma once
 // The open MP3 file: its descriptor, the audio start behind leading ID3v2 tags, the frame index
 // (one 32-byte CMp3Frame per frame found, held by value), the scan cursor, a decoder instance for
-// levels, the background level measurement once started and, on demand, the reader of its ID3v1
+// levels, the measuring queue of its levels once used and, on demand, the reader of its ID3v1
 // block. It does not play, paint or write anything.
 
 #include <cstdint>
@@ -59,12 +59,15 @@ public:
     // Level of frame i measured now with this file's decoder (0 for a frame not in the index).
     // CMp3Frame::Level() calls it once and keeps the result.
     int MeasureLevel(int i);
-    // Measures the levels of every `step`-th frame on background threads (CLevelFiller) while
-    // the file is in use; stopped by StopBackgroundLevels(), ClearFrames() and the destructor.
+    // The measuring queue of this file's levels (CLevelFiller), made on first use: views ask it
+    // for the levels they lack, and it measures every `step`-th frame in the background once
+    // StartBackgroundLevels() ran. Its workers are stopped by StopBackgroundLevels(),
+    // ClearFrames() (which also drops the queue) and the destructor.
+    CLevelFiller &Levels();
     void StartBackgroundLevels(int step);
     void StopBackgroundLevels();
-    // The running or finished measurement, none before it is started.
-    const CLevelFiller *BackgroundLevels() const { return m_levelFiller.get(); }
+    // The queue while its background measurement runs or has run; none before it is started.
+    const CLevelFiller *BackgroundLevels() const;
 
     int Fd() const { return m_fd; }
     // Why the file could not be opened (FileAccess codes; 0 when it is open).

@@ -45,7 +45,7 @@ QStringList CBlockRows::Row(int k, int first, int end) const
 
 QStringList CBlockRows::Headers()
 {
-    return {QStringLiteral("No."), QStringLiteral("开始"), QStringLiteral("停止"),
+    return {QStringLiteral("序号"), QStringLiteral("开始"), QStringLiteral("停止"),
             QStringLiteral("时长"), QStringLiteral("大小")};
 }
 

@@ -24,7 +24,7 @@ public:
     int64_t Seconds(int a, int b) const;
     // Whole seconds (truncated) from the start of the file to the start of frame n.
     int64_t SecondsBefore(int n) const;
-    // "No.", "开始", "停止", "时长", "大小" of block k (counted from 1) = frames first ... end - 1:
+    // "序号", "开始", "停止", "时长", "大小" of block k (counted from 1) = frames first ... end - 1:
     // the start times of frames first and end, the length of frames first ... end - 1, and the
     // bytes of frames first ... end.
     QStringList Row(int k, int first, int end) const;

@@ -2,6 +2,7 @@
 
 #include "CMergeCompatibility.h"
 #include "CMergeEstimate.h"
+#include "CMergeList.h"
 #include "COutputGuard.h"
 #include "MergeJob.h"
 #include "resource.h"
@@ -45,12 +46,9 @@ CMergerDlg::CMergerDlg(QWidget *parent) : QDialog(parent)
     setObjectName(QString::number(IDD_MERGER));
     setWindowTitle(QStringLiteral("MP3 合并"));
 
-    m_list = new QTreeWidget(this);
+    m_list = new CMergeList(this);
     m_list->setObjectName(QString::number(IDC_MERGE_LIST));
-    m_list->setRootIsDecorated(false);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setHeaderLabels({QStringLiteral("MP3 文件"), QStringLiteral("BPS"),
+    m_list->setHeaderLabels({QStringLiteral("MP3 文件"), QStringLiteral("比特率"),
                              QStringLiteral("时长")});
     m_list->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     m_list->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -105,6 +103,8 @@ CMergerDlg::CMergerDlg(QWidget *parent) : QDialog(parent)
     connect(m_up, &QPushButton::clicked, this, [this] { OnMove(-1); });
     connect(m_down, &QPushButton::clicked, this, [this] { OnMove(1); });
     connect(m_merge, &QPushButton::clicked, this, &CMergerDlg::OnMerge);
+    // Files dropped from a file manager join the list like added ones.
+    connect(m_list, &CMergeList::FilesDropped, this, &CMergerDlg::AddFiles);
     connect(m_close, &QPushButton::clicked, this, &CMergerDlg::reject);
     ShowTotal();
 }
@@ -132,8 +132,7 @@ void CMergerDlg::OnAdd()
 void CMergerDlg::AddFiles(const QStringList &paths)
 {
     QFileIconProvider icons;
-    for (int i = 0; i < paths.size(); ++i) {
-        const QString &path = paths[i];
+    for (const QString &path : paths) {
         const CMergeEstimate::Info info = CMergeEstimate::ForFile(path);
         auto *item = new QTreeWidgetItem({QFileInfo(path).fileName(),
                                           CMergeEstimate::BitrateText(info.bitrate),
@@ -144,7 +143,7 @@ void CMergerDlg::AddFiles(const QStringList &paths)
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, kSecondsRole, QVariant::fromValue<qint64>(info.seconds));
-        m_list->insertTopLevelItem(i, item);
+        m_list->AppendRow(item);
     }
     ShowTotal();
 }
@@ -201,11 +200,7 @@ void CMergerDlg::OnMove(int step)
     if (target < 0 || target >= m_list->topLevelItemCount())
         return;
     // The item carries its path, icon, texts and seconds along.
-    QTreeWidgetItem *item = m_list->takeTopLevelItem(row);
-    m_list->insertTopLevelItem(target, item);
-    m_list->clearSelection();
-    item->setSelected(true);
-    m_list->setCurrentItem(item);
+    m_list->MoveRows({row}, step < 0 ? target : target + 1);
 }
 
 bool CMergerDlg::RefuseEmptyList()

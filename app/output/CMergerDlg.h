@@ -1,19 +1,20 @@
 #pragma once
 // Dialog 158 "MP3 合并": the list of files to join (names, with the full path as tooltip) with
-// their bit rates and estimated times, ordering, and the merge itself run as a MergeJob after
-// the checks (something to merge, output not an input, formats alike or accepted). It owns its
-// list and the last job it started; it does not depend on the file open in the main window.
+// their bit rates and estimated times, in the order they were added and reordered with 上移/下移
+// or by dragging rows, and the merge itself run as a MergeJob after the checks (something to
+// merge, output not an input, formats alike or accepted). It owns its list and the last job it
+// started; it does not depend on the file open in the main window.
 
 #include <QDialog>
 #include <QStringList>
 
 #include <memory>
 
+class CMergeList;
 class MergeJob;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QTreeWidget;
 
 class CMergerDlg final : public QDialog {
     Q_OBJECT
@@ -21,7 +22,7 @@ public:
     explicit CMergerDlg(QWidget *parent = nullptr);
     ~CMergerDlg() override;
 
-    // Inserts the files at the top of the list in their own order and shows the total.
+    // Appends the files to the list in their own order and shows the total.
     void AddFiles(const QStringList &paths);
     // The paths of the rows in list order.
     QStringList Paths() const;
@@ -53,7 +54,7 @@ private:
     QString StartFolder() const;
     void SetButtonsEnabled(bool enabled);
 
-    QTreeWidget *m_list;
+    CMergeList *m_list;
     QLabel *m_total;
     QProgressBar *m_bar;
     QPushButton *m_add;

@@ -97,7 +97,7 @@ CSettingsGeneralPage::CSettingsGeneralPage(const CSettingsCommit::GeneralValues 
     m_exactCuts = new QCheckBox(QStringLiteral("精确无缝切割（推荐）"), this);
     m_exactCuts->setObjectName(ExactCutsName());
     m_exactCuts->setToolTip(QStringLiteral(
-        "每个分割文件带有自己的 VBR 文件头，播放时长准确，切点处无杂音、不丢失采样"));
+        "每个分割文件带有自己的文件头，播放时长准确，分割点处无杂音、不丢失采样"));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(folderBox);

@@ -56,6 +56,18 @@ int COverviewGeometry::DragBy(int dx)
     return FrameOfColumn(m_left) / m_perColumn;
 }
 
+int COverviewGeometry::CentreAt(int x) const
+{
+    const int width = m_right - m_left;
+    const int left = x - width / 2;
+    if (left <= 0)
+        return 0;
+    // At the right end: the panel's last position (it keeps any position within its range).
+    if (left >= m_width - width)
+        return 1000000000;
+    return FrameOfColumn(left) / m_perColumn;
+}
+
 int COverviewGeometry::DimComponent(int component)
 {
     return std::max(component - 100, 0);

@@ -34,6 +34,10 @@ public:
     // Moves the window by dx pixels while it is dragged and returns the scroll position of the
     // waveform panel that belongs to the new left edge: frame of that column / k.
     int DragBy(int dx);
+    // The scroll position of the waveform panel that centres the window on column x: frame of
+    // the window's new left column / k; 0 near the left end, a position past every file's end
+    // (the panel keeps it within its range) near the right end.
+    int CentreAt(int x) const;
 
     // A colour component dimmed for the stretch outside the window: 100 less, not below 0.
     static int DimComponent(int component);

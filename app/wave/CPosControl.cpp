@@ -1,6 +1,7 @@
 #include "CPosControl.h"
 
 #include "CCutPointList.h"
+#include "CLevelFiller.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CWaveGeometry.h"
@@ -21,6 +22,13 @@ CPosControl::CPosControl(CSettingsStore *settings, QWidget *parent)
 void CPosControl::SetFile(CMp3File *file)
 {
     m_file = file;
+    m_peaks.Map(nullptr, 0);
+    update();
+}
+
+void CPosControl::OnLevelsArrived(int first, int last)
+{
+    m_peaks.Invalidate(first, last);
     update();
 }
 
@@ -58,20 +66,16 @@ void CPosControl::paintEvent(QPaintEvent *)
     const int right = m_geometry.WindowRight();
     const auto inside = [left, right](int x) { return left <= x && x <= right; };
 
-    // The whole file's levels, one frame per column, smoothed like the waveform panel.
+    // The whole file's levels: each column the largest known level of its frames.
+    m_peaks.Map(m_file, w);
     std::vector<QLine> bright;
     std::vector<QLine> dim;
     bright.reserve(static_cast<size_t>(w));
-    int previous = 0;
     for (int x = 0; x < w; ++x) {
-        const int f = m_geometry.LevelFrameOfColumn(x);
-        CMp3Frame *frame = m_file->Frame(f);
-        const int level = !frame ? 0 : m_level ? m_level(f) : frame->Level();
-        if (x == 0)
-            previous = level;
-        previous = CWaveGeometry::Smooth(previous, level);
-        const int l
-            = static_cast<int>(static_cast<long long>(h) * previous / CWaveGeometry::kFullScale);
+        const int level = LevelOfColumn(x);
+        const int l = level <= 0
+            ? 0
+            : static_cast<int>(static_cast<long long>(h) * level / CWaveGeometry::kFullScale);
         const int top = (h - l) / 2;
         if (l > 0)
             (inside(x) ? bright : dim).emplace_back(x, top, x, top + l - 1);
@@ -101,13 +105,36 @@ void CPosControl::paintEvent(QPaintEvent *)
     p.drawLine(x, 0, x, h);
 }
 
+int CPosControl::LevelOfColumn(int x)
+{
+    const int peak = m_peaks.Peak(x);
+    if (peak >= 0)
+        return peak;
+    // While the background measures the file, its levels arrive by themselves; otherwise (quick
+    // loading) one frame of the column is measured now, unless a worker has it already.
+    const CLevelFiller *background = m_file->BackgroundLevels();
+    if (background && !background->Finished())
+        return -1;
+    const int frame = m_peaks.FirstSample(x);
+    if (m_file->Levels().LevelNow(frame) == 0 && m_file->Levels().IsPending(frame))
+        return -1;
+    m_peaks.Invalidate(frame, frame);
+    return m_peaks.Peak(x);
+}
+
 void CPosControl::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton || !PlaceWindow())
         return;
     const int x = event->position().toPoint().x();
-    if (!m_geometry.IsInsideWindow(x))
-        return;
+    if (x < m_geometry.WindowLeft() || x > m_geometry.WindowRight()) {
+        // A press beside the window moves the window there, centred on the pointer; holding the
+        // button then drags it on.
+        emit ScrollRequested(m_geometry.CentreAt(x));
+        PlaceWindow();
+    } else if (!m_geometry.IsInsideWindow(x)) {
+        return; // on its edge
+    }
     m_dragX = x;
     m_dragging = true;
     setCursor(Qt::BlankCursor);

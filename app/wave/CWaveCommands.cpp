@@ -122,7 +122,7 @@ void CWaveCommands::Prelisten()
     const int n = file ? file->Count() : 0;
     if (CPlayRange::NearestPoint(m_panel->CutPoints().Points(), m_panel->CursorFrame(), n) < 0) {
         QMessageBox::critical(m_dialogParent, QStringLiteral("错误"),
-            QStringLiteral("没有可以试听的切割点：请先插入切割点。"));
+            QStringLiteral("没有可以试听的分割点：请先插入分割点。"));
         return;
     }
     m_panel->PrelistenCut();

@@ -12,17 +12,13 @@ CWaveGeometry::CWaveGeometry(int frameCount, int width, int scrollPosition, int 
     const int span = static_cast<int>(std::min<long long>(wide, INT_MAX / 2));
     m_first = static_cast<int>(
         std::min<long long>(static_cast<long long>(m_perColumn) * scrollPosition, INT_MAX / 2));
+    // A view whose last column would start past the last frame is pulled back so that the last
+    // column holds the last frame; a file shorter than the panel starts at its left edge.
+    const int end = static_cast<int>(std::min<long long>(
+        static_cast<long long>(ScrollMaximum(m_frameCount, width, m_perColumn)) * m_perColumn,
+        INT_MAX / 2));
+    m_first = std::min(m_first, end);
     m_last = m_first + span;
-    if (m_last > m_frameCount - 1) {
-        // Pull the view back so that it ends at the last frame (integer division truncates).
-        m_first = (m_frameCount - 1 - span) / m_perColumn * m_perColumn;
-        m_last = m_first + span;
-    }
-    if (m_first < 0) {
-        // A file shorter than the panel starts at its left edge.
-        m_first = 0;
-        m_last = span;
-    }
 }
 
 int CWaveGeometry::ColumnOf(int frame) const
@@ -40,9 +36,14 @@ int CWaveGeometry::FrameUnderPointer(int x, int first, int frameCount, int frame
     return f;
 }
 
-int CWaveGeometry::ScrollMaximum(int frameCount, int framesPerColumn)
+int CWaveGeometry::ScrollMaximum(int frameCount, int width, int framesPerColumn)
 {
-    return std::max(frameCount, 0) / std::max(framesPerColumn, 1);
+    // Columns 0 ... W - 1 show frames first ... first + k * W - 1: the last frame lies in the
+    // last column from first = N - 1 - k * (W - 1) on (rounded down to the zoom).
+    const long long k = std::max(framesPerColumn, 1);
+    const long long before = k * (std::max(width, 1) - 1);
+    const long long room = static_cast<long long>(frameCount) - 1 - before;
+    return room <= 0 ? 0 : static_cast<int>(std::min<long long>(room / k, INT_MAX / 2));
 }
 
 CWaveGeometry::Ticks CWaveGeometry::TickSpacing(int framesPerColumn)

@@ -37,9 +37,11 @@ public:
     // No file: an empty stretch (0, 0).
     CWaveGeometry() = default;
     // The stretch a panel `width` pixels wide shows at scroll position `scrollPosition` of a file
-    // of `frameCount` frames at `framesPerColumn` frames per column. When the stretch would run
-    // past the last frame it is pulled back so that it ends there (keeping the first frame a
-    // multiple of the zoom); a file shorter than the panel starts at the left edge.
+    // of `frameCount` frames at `framesPerColumn` frames per column: columns 0 ... width - 1
+    // from First(); Last() = First() + k * width is where the next column would start. When the
+    // last column would start past the last frame the stretch is pulled back so that the last
+    // column holds it (keeping the first frame a multiple of the zoom); a file shorter than the
+    // panel starts at the left edge.
     CWaveGeometry(int frameCount, int width, int scrollPosition,
         int framesPerColumn = kFramesPerColumn);
 
@@ -66,8 +68,10 @@ public:
     // Ruler spacing of this zoom.
     Ticks TickSpacing() const { return TickSpacing(m_perColumn); }
 
-    // Largest scroll position for a file: N / k (the scroll bar has no page size).
-    static int ScrollMaximum(int frameCount, int framesPerColumn = kFramesPerColumn);
+    // Largest scroll position for a file in a panel `width` columns wide (the scroll bar's page):
+    // the position whose last column holds the last frame, (N - 1 - k * (width - 1)) / k, and 0
+    // when the whole file fits. Larger positions are pulled back to it.
+    static int ScrollMaximum(int frameCount, int width, int framesPerColumn = kFramesPerColumn);
     // A button release at releaseX after a press at pressX is a click (signed difference < 5).
     static bool IsClick(int pressX, int releaseX);
     // Frames within which a cut point is under the pointer: three columns (15 frames at 5).

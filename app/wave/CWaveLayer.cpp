@@ -1,6 +1,6 @@
 #include "CWaveLayer.h"
 
-#include "CViewLevelFiller.h"
+#include "CLevelFiller.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CWavePalette.h"
@@ -25,7 +25,7 @@ constexpr int kLabelGap = 3; // free pixels at least between two labels
 } // namespace
 
 const QImage &CWaveLayer::Render(const CWaveGeometry &geometry, const QSize &size, CMp3File *file,
-    const CWavePalette &palette, const QFont &font, CViewLevelFiller *levels)
+    const CWavePalette &palette, const QFont &font, CLevelFiller *levels)
 {
     const bool same = !m_picture.isNull() && !m_stale && m_picture.size() == size
         && m_first == geometry.First() && m_last == geometry.Last()
@@ -66,7 +66,7 @@ QFont CWaveLayer::RulerFont(const QFont &panelFont, const QString &widestLabel, 
 }
 
 void CWaveLayer::Draw(const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette,
-    const QFont &font, CViewLevelFiller *levels)
+    const QFont &font, CLevelFiller *levels)
 {
     ++m_drawCount;
     m_missing.clear();
@@ -117,7 +117,7 @@ void CWaveLayer::ColumnPeaks(
 }
 
 void CWaveLayer::DrawBars(
-    const CWaveGeometry &geometry, CMp3File *file, const QColor &color, CViewLevelFiller *levels)
+    const CWaveGeometry &geometry, CMp3File *file, const QColor &color, CLevelFiller *levels)
 {
     const int n = file->Count();
     const int w = m_picture.width();

@@ -4,7 +4,7 @@
 // stretch, the zoom, the size, the colours or the known levels change. At five frames per column
 // a column shows one frame, smoothed; at other zooms the largest known level of its frames
 // (every frame when zoomed in, every fifth when zoomed out), and the frames whose levels are
-// missing are listed for the background filler. It draws no cut points or cursor.
+// missing are listed for the file's measuring queue. It draws no cut points or cursor.
 #include <QFont>
 #include <QImage>
 #include <QRect>
@@ -13,7 +13,7 @@
 
 #include "CWaveGeometry.h"
 
-class CViewLevelFiller;
+class CLevelFiller;
 class CMp3File;
 class CWavePalette;
 
@@ -24,7 +24,7 @@ public:
     // Levels are read through `levels` when given (which never measures a frame it is filling),
     // otherwise straight from the file.
     const QImage &Render(const CWaveGeometry &geometry, const QSize &size, CMp3File *file,
-        const CWavePalette &palette, const QFont &font, CViewLevelFiller *levels = nullptr);
+        const CWavePalette &palette, const QFont &font, CLevelFiller *levels = nullptr);
 
     // The colours (or the file) changed: the next Render draws anew.
     void MarkStale() { m_stale = true; }
@@ -48,9 +48,9 @@ public:
 
 private:
     void Draw(const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette,
-        const QFont &font, CViewLevelFiller *levels);
+        const QFont &font, CLevelFiller *levels);
     void DrawBars(const CWaveGeometry &geometry, CMp3File *file, const QColor &color,
-        CViewLevelFiller *levels);
+        CLevelFiller *levels);
     // Column levels of a zoom other than five: the largest known level per column, -1 for none.
     void ColumnPeaks(const CWaveGeometry &geometry, CMp3File *file, std::vector<int> &peaks);
     void DrawRuler(const CWaveGeometry &geometry, CMp3File *file, const CWavePalette &palette,

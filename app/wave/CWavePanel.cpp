@@ -1,6 +1,7 @@
 #include "CWavePanel.h"
 
 #include "CFrameGrid.h"
+#include "CLevelFiller.h"
 #include "CMp3File.h"
 #include "CPlayRange.h"
 #include "CSettingsStore.h"
@@ -11,7 +12,6 @@
 #include "resource.h"
 
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -30,9 +30,9 @@ struct MenuItem {
     const char *text;
 };
 const MenuItem kContextItems[] = {
-    { ID_SET_CUTPOINT, "插入标记(&I)\tCtrl+X" },
-    { ID_DELETE_CUTPOINT, "删除标记(&D)" },
-    { ID_EDIT_CUTPOINTS, "编辑标记(&N) ..." },
+    { ID_SET_CUTPOINT, "插入分割点(&I)" },
+    { ID_DELETE_CUTPOINT, "删除分割点(&D)" },
+    { ID_EDIT_CUTPOINTS, "编辑分割点(&N) ..." },
     { 0, nullptr },
     { ID_PLAY, "播放(&P)\tCtrl+P" },
     { ID_STOP, "停止(&S)\tCtrl+U" },
@@ -65,19 +65,26 @@ CWavePanel::CWavePanel(CSettingsStore *settings, QWidget *parent)
         m_follow = m_settings->FollowPlayback();
     }
     // Levels measured in the background: the picture is drawn anew with them.
-    connect(&m_levels, &CViewLevelFiller::LevelsArrived, this, [this](int first, int last) {
-        if (last >= m_first && first <= m_last) {
+    connect(&m_arrivals, &CLevelArrivals::Arrived, this, [this](int first, int last) {
+        if (m_file && last >= m_first && first <= m_last) {
             m_layer.MarkStale();
             viewport()->update();
         }
+        emit LevelsArrived(first, last);
     });
 }
 
 CWavePanel::~CWavePanel() = default;
 
+CLevelFiller *CWavePanel::Levels() const
+{
+    return m_file ? &m_file->Levels() : nullptr;
+}
+
 void CWavePanel::SetFile(CMp3File *file)
 {
-    m_levels.SetFile(file);
+    // Arrivals of the previous file no longer reach the panel.
+    m_arrivals.Watch(file ? &file->Levels() : nullptr);
     m_file = file;
     m_stopAt = -1;
     if (file) {
@@ -421,13 +428,19 @@ void CWavePanel::OnFramePlayed(int frame)
 void CWavePanel::UpdateScrollBar()
 {
     QScrollBar *bar = horizontalScrollBar();
-    if (!m_file) {
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Called on every resize: the policy is set only when it changes (setting it lays out the
+    // panel again).
+    const Qt::ScrollBarPolicy policy = m_file ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (horizontalScrollBarPolicy() != policy)
+        setHorizontalScrollBarPolicy(policy);
+    if (!m_file)
         return;
-    }
-    bar->setRange(0, CWaveGeometry::ScrollMaximum(m_file->Count(), m_perColumn));
-    bar->setPageStep(std::max(viewport()->width(), 1));
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The page is the panel's width in columns, so the thumb shows the share of the file in
+    // view; the last position shows the last frame in the last column. A file that fits has
+    // nothing to scroll: the thumb fills the bar.
+    bar->setRange(
+        0, CWaveGeometry::ScrollMaximum(m_file->Count(), VisibleColumns(), m_perColumn));
+    bar->setPageStep(VisibleColumns());
     bar->update();
 }
 
@@ -442,7 +455,9 @@ void CWavePanel::OnThumbMoved(int position)
 void CWavePanel::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    horizontalScrollBar()->setPageStep(std::max(viewport()->width(), 1));
+    UpdateScrollBar();
+    if (!m_file)
+        horizontalScrollBar()->setPageStep(VisibleColumns());
 }
 
 void CWavePanel::scrollContentsBy(int, int)
@@ -470,11 +485,12 @@ void CWavePanel::paintEvent(QPaintEvent *)
     emit VisibleFramesChanged(m_first, m_last, m_cursorFrame);
 
     const int drawn = m_layer.DrawCount();
+    CLevelFiller &levels = m_file->Levels();
     p.drawImage(
-        0, 0, m_layer.Render(geometry, viewport()->size(), m_file, palette, font(), &m_levels));
+        0, 0, m_layer.Render(geometry, viewport()->size(), m_file, palette, font(), &levels));
     // A picture drawn anew asks for the levels it lacked (they replace earlier wishes).
     if (m_layer.DrawCount() != drawn)
-        m_levels.Request(m_layer.Missing());
+        levels.Request(m_layer.Missing());
 
     // Marked stretches: translucent amber, so the waveform stays readable underneath.
     for (const auto &[first, end] : m_marks) {
@@ -557,6 +573,9 @@ void CWavePanel::mouseDoubleClickEvent(QMouseEvent *event)
 
 void CWavePanel::contextMenuEvent(QContextMenuEvent *event)
 {
+    // 插入分割点 puts the point where the menu was opened, not at the cursor.
+    m_menuFrame = event->reason() == QContextMenuEvent::Mouse ? FrameUnderPointer(event->pos().x())
+                                                               : -1;
     QMenu menu(this);
     menu.setObjectName(QString::number(IDR_WAVE_CONTEXT));
     for (const MenuItem &item : kContextItems) {
@@ -579,6 +598,9 @@ void CWavePanel::contextMenuEvent(QContextMenuEvent *event)
     if (id == ID_DELETE_CUTPOINT) {
         RemoveCutPointsAt(m_nearFrame);
         RepaintNow();
+    } else if (id == ID_SET_CUTPOINT && m_menuFrame >= 0) {
+        InsertCutPoint(m_menuFrame);
+        RepaintNow();
     } else {
         emit CommandRequested(id);
     }
@@ -598,6 +620,16 @@ void CWavePanel::wheelEvent(QWheelEvent *event)
         event->accept();
         return;
     }
-    // The panel has no vertical bar: the wheel moves through the file.
-    QCoreApplication::sendEvent(horizontalScrollBar(), event);
+    // The panel has no vertical bar: the wheel moves through the file, a tenth of the view per
+    // notch (wheel towards the user: forward). Fine-grained wheels add up to whole notches.
+    const QPoint angle = event->angleDelta();
+    m_wheelDelta += angle.y() != 0 ? angle.y() : angle.x();
+    const int notches = m_wheelDelta / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelDelta %= QWheelEvent::DefaultDeltasPerStep;
+    if (notches != 0 && m_file) {
+        const long long step = std::max(VisibleColumns() / 10, 1);
+        const long long position = ScrollPosition() - notches * step;
+        SetScrollPosition(static_cast<int>(std::clamp<long long>(position, 0, INT_MAX / 2)));
+    }
+    event->accept();
 }

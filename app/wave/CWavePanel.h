@@ -2,8 +2,9 @@
 // The waveform panel: draws the open file at a zoom of 1 frame per pixel column up to the whole
 // file (five by default) under a time ruler, with the cut points and the dashed cursor, scrolls
 // through the file, follows playback, and edits cut points with the mouse and its context menu.
-// It owns the cut point list, the cached waveform layer, the background level filler and the
-// player of the current file; it does not own the file or the settings store.
+// It owns the cut point list, the cached waveform layer and the player of the current file; it
+// asks the file's measuring queue for the levels a picture lacks. It does not own the file or the
+// settings store.
 #include <QAbstractScrollArea>
 
 #include <memory>
@@ -11,9 +12,10 @@
 #include <vector>
 
 #include "CCutPointList.h"
-#include "CViewLevelFiller.h"
+#include "CLevelArrivals.h"
 #include "CWaveLayer.h"
 
+class CLevelFiller;
 class CMp3File;
 class CSettingsStore;
 class CWavePlayer;
@@ -79,8 +81,9 @@ public:
     void MoveByScreens(int screens);
     // Columns of the waveform picture.
     int VisibleColumns() const;
-    // The background measurement of levels the zoomed view needs (tests, benchmarks).
-    CViewLevelFiller &Levels() { return m_levels; }
+    // The current file's measuring queue, which fills in the levels the view lacks (none
+    // without a file; tests, benchmarks).
+    CLevelFiller *Levels() const;
 
     // Cut points. Main-window commands edit the list through these or directly through
     // CutPoints(); either way they repaint the panel afterwards.
@@ -106,7 +109,8 @@ public:
 
     // Horizontal scroll position in columns (first frame = k x position before the pull-back).
     int ScrollPosition() const;
-    // Sets the scroll position (clamped to 0 ... N / 5) and repaints; the overview drags this.
+    // Sets the scroll position (clamped to 0 ... CWaveGeometry::ScrollMaximum) and repaints; the
+    // overview drags this.
     void SetScrollPosition(int position);
     // The frame the overview places its window at: scroll position x k.
     int FirstVisibleFrame() const;
@@ -141,6 +145,9 @@ Q_SIGNALS:
     void VisibleFramesChanged(int first, int last, int cursorFrame);
     // The zoom changed (frames per column).
     void ZoomChanged(int framesPerColumn);
+    // Levels of frames first ... last (some of them) arrived from the measuring queue; told a
+    // little after they came, at most every CLevelArrivals::kDelayMs.
+    void LevelsArrived(int first, int last);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -175,7 +182,9 @@ private:
     bool m_follow = true;
     int m_stopAt = -1; // a range being played ends here; -1 = play on
     CWaveLayer m_layer;
-    CViewLevelFiller m_levels;
+    CLevelArrivals m_arrivals;
+    int m_wheelDelta = 0; // eighths of a degree not yet scrolled
+    int m_menuFrame = -1; // frame under the pointer when the context menu opened
     std::unique_ptr<CWavePlayer> m_player;
     CSettingsStore *m_settings;
 };

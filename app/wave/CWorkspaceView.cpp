@@ -27,9 +27,8 @@ CWorkspaceView::CWorkspaceView(CSettingsStore *settings, QWidget *parent)
     connect(m_wave, &CWavePanel::PointsHandedOver, m_pos, &CPosControl::TakePoints);
     m_pos->SetFirstFrameSource([wave = m_wave] { return wave->FirstVisibleFrame(); });
     m_pos->SetZoomSource([wave = m_wave] { return wave->FramesPerColumn(); });
-    // The overview reads levels through the panel's filler, so that a level on its way from
-    // the background is not measured a second time.
-    m_pos->SetLevelSource([wave = m_wave](int frame) { return wave->Levels().LevelNow(frame); });
+    // Levels that arrive from the file's measuring queue fill in the overview too.
+    connect(m_wave, &CWavePanel::LevelsArrived, m_pos, &CPosControl::OnLevelsArrived);
     connect(m_wave, &CWavePanel::VisibleFramesChanged, this,
         [info = m_info](int first, int last, int cursor) {
             info->SetFirstVisibleFrame(first);

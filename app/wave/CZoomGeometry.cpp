@@ -51,9 +51,9 @@ int CZoomGeometry::ZoomOut(int framesPerColumn, int maximum)
 
 int CZoomGeometry::FitLevel(int frameCount, int width)
 {
-    // The view shows frames first ... first + k * width; the whole file fits when
-    // N - 1 <= k * width.
-    const long long frames = std::max(frameCount - 1, 1);
+    // Columns 0 ... width - 1 show frames first ... first + k * width - 1; the whole file fits
+    // when N <= k * width.
+    const long long frames = std::max(frameCount, 1);
     const long long columns = std::max(width, 1);
     return ToInt(std::max<long long>((frames + columns - 1) / columns, kClosest));
 }

@@ -17,6 +17,7 @@ private slots:
     void precomputeOnThreads();
     void precomputeStops();
     void backgroundLevels();
+    void frontAndBackgroundMeasureOnce();
     void levelsAcrossGarbage();
     void levelKept();
     void fullScale();
@@ -177,6 +178,81 @@ void LevelsTest::backgroundLevels()
         dropped.Scan();
         dropped.StartBackgroundLevels(1);
     } // the destructor ends the workers before the index goes
+}
+
+// One queue measures what a view asks for and every frame in the background: each level once
+// (by a worker or by LevelNow), equal to the full decode's peak; the listener hears of arrivals
+// and is not called any more once replaced; Stop forgets what waited.
+void LevelsTest::frontAndBackgroundMeasureOnce()
+{
+    QTemporaryDir dir;
+    const QByteArray a = ReadAll(Fixture("mpeg1_44k_cbr128_stereo.mp3"));
+    const QString path = WriteTemp(dir, a.repeated(12));
+    CMp3File reference(path.toStdString());
+    reference.Scan();
+    const FullDecode d = DecodeAll(reference);
+
+    CMp3File file(path.toStdString());
+    file.Scan();
+    const int n = file.Count();
+    QVERIFY(n > 600);
+    CLevelFiller &levels = file.Levels();
+    QVERIFY(!file.BackgroundLevels()); // nothing in the background before it is started
+    std::atomic<int> calls{0};
+    levels.SetListener([&calls] { ++calls; });
+
+    // A view near the end asks first; the background then starts at the beginning; meanwhile
+    // this thread paints a few frames of its own.
+    std::vector<int> wanted;
+    for (int i = n - 300; i < n; ++i)
+        wanted.push_back(i);
+    levels.Request(wanted);
+    file.StartBackgroundLevels(1);
+    QVERIFY(file.BackgroundLevels() == &levels);
+    for (int i = n / 2; i < n / 2 + 40; ++i) {
+        const int level = levels.LevelNow(i);
+        QVERIFY(level == d.peaks[size_t(i)] || level == 0); // 0: a worker has it
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 60000);
+    for (int i : wanted)
+        QVERIFY2(file.Frame(i)->HasLevel(), qPrintable(QString::number(i)));
+    QTRY_VERIFY_WITH_TIMEOUT(levels.Finished(), 60000);
+    QCOMPARE(levels.Done(), levels.Total());
+    QCOMPARE(levels.Total(), n);
+    for (int i = 0; i < n; ++i) {
+        QVERIFY2(file.Frame(i)->HasLevel(), qPrintable(QString::number(i)));
+        QCOMPARE(file.Frame(i)->Level(), d.peaks[size_t(i)]);
+    }
+    QCOMPARE(levels.MeasuredTwice(), 0);
+    QCOMPARE(levels.MeasuredInBackground() + levels.MeasuredNow(), n);
+    QVERIFY(calls.load() >= 1);
+    const std::pair<int, int> arrived = levels.TakeArrived();
+    QVERIFY(arrived.first >= 0 && arrived.second < n && arrived.first <= arrived.second);
+    QCOMPARE(levels.TakeArrived(), std::make_pair(-1, -1));
+
+    // A second file: a request replaced before it is taken is forgotten; Stop ends the work
+    // and a later request measures again. A replaced listener is not called.
+    CMp3File other(path.toStdString());
+    other.Scan();
+    CLevelFiller &queue = other.Levels();
+    std::atomic<int> old{0};
+    std::atomic<int> fresh{0};
+    queue.SetListener([&old] { ++old; });
+    queue.SetListener([&fresh] { ++fresh; });
+    queue.Request({ 10, 11, 12 });
+    queue.Request({ 400, 401 });
+    queue.Stop();
+    QVERIFY(queue.IsIdle());
+    queue.Request({ 400, 401, 402 });
+    QTRY_VERIFY_WITH_TIMEOUT(queue.IsIdle(), 60000);
+    for (int i : { 400, 401, 402 })
+        QCOMPARE(other.Frame(i)->Level(), d.peaks[size_t(i)]);
+    QCOMPARE(old.load(), 0);
+    QVERIFY(fresh.load() >= 1);
+    QCOMPARE(queue.MeasuredTwice(), 0);
+    // Frames neither measured nor waiting can be claimed again: none is left pending.
+    for (int i : { 10, 11, 12 })
+        QVERIFY(!queue.IsPending(i));
 }
 
 // Frames far apart (much garbage between them) are measured as well as neighbours.

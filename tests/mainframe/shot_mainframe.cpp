@@ -9,7 +9,6 @@
 //   shot_mainframe FILE [menu-index]
 //   shot_mainframe FILE --zoom K|all OUT
 //   shot_mainframe FILE --levels OUT
-#include "CViewLevelFiller.h"
 #include "CLevelFiller.h"
 #include "CLevelIndicator.h"
 #include "CMainFrame.h"
@@ -67,7 +66,7 @@ int main(int argc, char **argv)
         else
             panel->SetFramesPerColumn(atoi(argv[3]));
         panel->RepaintNow();
-        while (!panel->Levels().IsIdle())
+        while (!panel->Levels()->IsIdle())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();
         panel->RepaintNow();
@@ -77,7 +76,7 @@ int main(int argc, char **argv)
     if (argc > 3 && QByteArray(argv[2]) == "--levels") {
         const CLevelFiller *filler = frame.CurrentFile()->BackgroundLevels();
         CLevelIndicator *note = frame.LevelIndicator();
-        while (filler && !filler->Finished() && (!note->isVisible() || !panel->Levels().IsIdle()))
+        while (filler && !filler->Finished() && (!note->isVisible() || !panel->Levels()->IsIdle()))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::processEvents();
         panel->RepaintNow();

@@ -117,13 +117,13 @@ void MergeTest::orderAndTotal()
     const QString c = Make("c.mp3", fixtures::Frames(0, 2)), d = Make("d.mp3", QByteArray(10, 'x'));
     dialog.AddFiles({a, b});
     dialog.AddFiles({c, d});
-    QCOMPARE(dialog.Paths(), (QStringList{c, d, a, b}));
+    QCOMPARE(dialog.Paths(), (QStringList{a, b, c, d}));
     QCOMPARE(total->text(), QString("总时长： 0:2:0"));
-    QTreeWidgetItem *first = List(dialog)->topLevelItem(2);
+    QTreeWidgetItem *first = List(dialog)->topLevelItem(0);
     QCOMPARE(first->text(1), QString("128 kbps"));
     QCOMPARE(first->text(2), QString("0:1:0"));
     QVERIFY(!first->icon(0).isNull());
-    QCOMPARE(List(dialog)->topLevelItem(1)->text(1), QString("0 kbps"));
+    QCOMPARE(List(dialog)->topLevelItem(3)->text(1), QString("0 kbps"));
     QCOMPARE(List(dialog)->headerItem()->text(0), QString("MP3 文件"));
     QCOMPARE(List(dialog)->columnWidth(0), 200);
     const QString dir = qEnvironmentVariable("QUORVEL_SHOT_DIR");

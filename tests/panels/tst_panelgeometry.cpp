@@ -47,11 +47,15 @@ void TestPanelGeometry::visibleStretch_data()
     QTest::newRow("300 frames, 400 px") << 300 << 400 << 0 << 0 << 2000;
     QTest::newRow("start of a long file") << 20000 << 800 << 0 << 0 << 4000;
     QTest::newRow("middle") << 20000 << 800 << 1000 << 5000 << 9000;
-    QTest::newRow("last frame exactly at the edge") << 20001 << 800 << 3200 << 16000 << 20000;
-    QTest::newRow("one column further pulls back") << 20001 << 800 << 3201 << 16000 << 20000;
-    QTest::newRow("scrolled to the end") << 20000 << 800 << 4000 << 15995 << 19995;
-    QTest::newRow("end, N - 1 not a multiple of 5") << 20003 << 800 << 4000 << 16000 << 20000;
-    QTest::newRow("end, one more frame") << 20006 << 800 << 4001 << 16005 << 20005;
+    // Columns 0 ... 799 show frames first ... first + 3999; at the end the last column holds
+    // the last frame.
+    QTest::newRow("last frame in the last column") << 20001 << 800 << 3201 << 16005 << 20005;
+    QTest::newRow("one column further pulls back") << 20001 << 800 << 3202 << 16005 << 20005;
+    QTest::newRow("scrolled to the end") << 20000 << 800 << 4000 << 16000 << 20000;
+    QTest::newRow("end, N - 1 not a multiple of 5") << 20003 << 800 << 4000 << 16005 << 20005;
+    QTest::newRow("end, one more frame") << 20006 << 800 << 4001 << 16010 << 20010;
+    QTest::newRow("filling the panel exactly") << 4000 << 800 << 3 << 0 << 4000;
+    QTest::newRow("one frame more") << 4001 << 800 << 3 << 5 << 4005;
     QTest::newRow("no frames") << 0 << 100 << 0 << 0 << 500;
     QTest::newRow("one frame") << 1 << 10 << 0 << 0 << 50;
     QTest::newRow("no width") << 100 << 0 << 5 << 25 << 25;
@@ -72,16 +76,27 @@ void TestPanelGeometry::visibleStretch()
 
 void TestPanelGeometry::endOfFileIsAtRightEdge()
 {
-    // Every long file scrolled to the end shows its last frame at or within four frames of the
-    // right edge, and the last visible frame never passes N - 1.
+    // Every long file scrolled to the end (the scroll bar's last position) shows its last frame
+    // in the last column, and one position less does not.
     for (int width : { 1, 7, 400, 1920 }) {
         for (int n = 5 * width + 1; n < 5 * width + 40; ++n) {
-            const CWaveGeometry g(n, width, CWaveGeometry::ScrollMaximum(n));
-            QVERIFY2(g.Last() <= n - 1, qPrintable(QString("N %1 W %2").arg(n).arg(width)));
-            QVERIFY2(n - 1 - g.Last() <= 4, qPrintable(QString("N %1 W %2").arg(n).arg(width)));
+            const QString where = QString("N %1 W %2").arg(n).arg(width);
+            const int end = CWaveGeometry::ScrollMaximum(n, width);
+            const CWaveGeometry g(n, width, end);
+            QCOMPARE(g.First(), 5 * end);
+            QVERIFY2(g.ColumnOf(n - 1) == width - 1, qPrintable(where));
             QCOMPARE(g.Last() - g.First(), 5 * width);
+            QVERIFY2(end > 0, qPrintable(where));
+            const CWaveGeometry before(n, width, end - 1);
+            QVERIFY2(before.ColumnOf(n - 1) >= width, qPrintable(where));
+            // Beyond the end the view stays where it is.
+            QCOMPARE(CWaveGeometry(n, width, end + 3).First(), g.First());
         }
     }
+    // Files that fit have nothing to scroll.
+    QCOMPARE(CWaveGeometry::ScrollMaximum(4000, 800), 0);
+    QCOMPARE(CWaveGeometry::ScrollMaximum(300, 400), 0);
+    QCOMPARE(CWaveGeometry::ScrollMaximum(0, 400), 0);
 }
 
 void TestPanelGeometry::frameUnderPointer_data()

@@ -133,10 +133,13 @@ private Q_SLOTS:
     void doubleClickInserts();
     void contextMenu();
     void scrolling();
+    void scrollBarMatchesView_data();
+    void scrollBarMatchesView();
     void thumbDragFollowsQuickLoad_data();
     void thumbDragFollowsQuickLoad();
     void overview();
     void overviewDrag();
+    void overviewShowsEachColumnsPeak();
     void overviewOfShortFileUsesLastFrame();
     void fileWithoutFrames();
     void realFileWithCutPoints();
@@ -223,7 +226,7 @@ void TestPanels::paintsWaveform()
     QCOMPARE(rig.wave()->DrawnFirstFrame(), 0);
     QCOMPARE(rig.wave()->DrawnLastFrame(), 2000);
     QVERIFY(rig.wave()->horizontalScrollBar()->isVisible());
-    QCOMPARE(rig.wave()->horizontalScrollBar()->maximum(), 60);
+    QCOMPARE(rig.wave()->horizontalScrollBar()->maximum(), 0); // the whole file is in view
 
     const int h = img.height();
     const CWaveGeometry::Bar bar = CWaveGeometry::LevelBar(kHalfScale, h);
@@ -555,18 +558,41 @@ void TestPanels::contextMenu()
     rig.wave()->CutPoints().Insert(500);
     QSignalSpy commands(rig.wave(), &CWavePanel::CommandRequested);
 
-    // Away from every point "删除标记(&D)" is disabled; the commands go to the main window.
+    // Away from every point "删除分割点(&D)" is disabled; "插入分割点" puts a point where the
+    // menu was opened (not at the cursor), the other commands go to the main window.
+    rig.wave()->SetCursorFrame(7000);
+    QSignalSpy changed(rig.wave(), &CWavePanel::CutPointsChanged);
     QTest::mouseMove(rig.wave()->viewport(), rig.at(300));
     RightClick(rig, 300, [](QMenu *menu) {
         QCOMPARE(menu->objectName(), QString::number(IDR_WAVE_CONTEXT));
-        QCOMPARE(MenuAction(menu, ID_DELETE_CUTPOINT)->text(), QStringLiteral("删除标记(&D)"));
+        QCOMPARE(MenuAction(menu, ID_SET_CUTPOINT)->text(), QStringLiteral("插入分割点(&I)"));
+        QCOMPARE(MenuAction(menu, ID_DELETE_CUTPOINT)->text(), QStringLiteral("删除分割点(&D)"));
+        QCOMPARE(MenuAction(menu, ID_EDIT_CUTPOINTS)->text(), QStringLiteral("编辑分割点(&N) ..."));
         QVERIFY(!MenuAction(menu, ID_DELETE_CUTPOINT)->isEnabled());
         for (int id : { ID_SET_CUTPOINT, ID_EDIT_CUTPOINTS, ID_PLAY, ID_STOP, ID_FILE_OPEN_MP3 })
             QVERIFY(MenuAction(menu, id)->isEnabled());
         Choose(menu, ID_SET_CUTPOINT);
     });
+    QCOMPARE(rig.wave()->CutPoints().Points(), std::vector<int>({ 500, 1500 }));
+    QCOMPARE(rig.wave()->CursorFrame(), 7000);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(commands.count(), 0);
+    rig.wave()->RemoveCutPointsAt(1500);
+    RightClick(rig, 300, [](QMenu *menu) { Choose(menu, ID_EDIT_CUTPOINTS); });
     QCOMPARE(commands.count(), 1);
-    QCOMPARE(commands.at(0).at(0).toInt(), ID_SET_CUTPOINT);
+    QCOMPARE(commands.at(0).at(0).toInt(), ID_EDIT_CUTPOINTS);
+    // Opened from the keyboard, the menu inserts at the cursor through the main window.
+    {
+        QObject scope;
+        OnceShown<QMenu>(
+            &scope, [] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()); },
+            [](QMenu *menu) { Choose(menu, ID_SET_CUTPOINT); });
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, rig.at(300),
+            rig.wave()->viewport()->mapToGlobal(rig.at(300)));
+        QCoreApplication::sendEvent(rig.wave()->viewport(), &event);
+    }
+    QCOMPARE(commands.count(), 2);
+    QCOMPARE(commands.at(1).at(0).toInt(), ID_SET_CUTPOINT);
 
     // Near the point it deletes that point.
     QTest::mouseMove(rig.wave()->viewport(), rig.at(99));
@@ -575,7 +601,7 @@ void TestPanels::contextMenu()
         Choose(menu, ID_DELETE_CUTPOINT);
     });
     QVERIFY(rig.wave()->CutPoints().IsEmpty());
-    QCOMPARE(commands.count(), 1);
+    QCOMPARE(commands.count(), 2);
 }
 
 void TestPanels::scrolling()
@@ -586,7 +612,8 @@ void TestPanels::scrolling()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
     rig.waveImage();
     QScrollBar *bar = rig.wave()->horizontalScrollBar();
-    QCOMPARE(bar->maximum(), 4000);
+    // The last position shows the last frame in the last column: (19999 - 5 x 799) / 5.
+    QCOMPARE(bar->maximum(), 3200);
     QCOMPARE(bar->pageStep(), 800);
     const int drawn = rig.wave()->LayerDrawCount();
 
@@ -602,10 +629,9 @@ void TestPanels::scrolling()
     bar->triggerAction(QAbstractSlider::SliderPageStepSub);
     QCOMPARE(rig.wave()->ScrollPosition(), 0);
     bar->triggerAction(QAbstractSlider::SliderToMaximum);
-    QCOMPARE(rig.wave()->ScrollPosition(), 4000);
-    // At the end the picture is pulled back so that it ends at the last frame.
-    QCOMPARE(rig.wave()->DrawnFirstFrame(), 15995);
-    QCOMPARE(rig.wave()->DrawnLastFrame(), 19995);
+    QCOMPARE(rig.wave()->ScrollPosition(), 3200);
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 16000);
+    QCOMPARE(rig.wave()->DrawnLastFrame(), 20000);
     rig.posImage();
     QCOMPARE(rig.pos()->WindowRight(), rig.pos()->width());
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
@@ -613,12 +639,87 @@ void TestPanels::scrolling()
     rig.wave()->ScrollToFrame(5003);
     QCOMPARE(rig.wave()->DrawnFirstFrame(), 5000);
     QCOMPARE(rig.wave()->FirstVisibleFrame(), 5000);
-    // The wheel moves through the file as well.
-    QWheelEvent wheel(rig.at(10), rig.wave()->viewport()->mapToGlobal(rig.at(10)), QPoint(),
-        QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(rig.wave()->viewport(), &wheel);
-    QVERIFY(rig.wave()->ScrollPosition() > 1000);
-    QCOMPARE(rig.wave()->DrawnFirstFrame(), 5 * rig.wave()->ScrollPosition());
+    // The wheel moves through the file as well: a tenth of the view (80 columns) per notch,
+    // fine-grained wheels once their steps add up to a notch.
+    const auto wheel = [&rig](int delta) {
+        QWheelEvent event(rig.at(10), rig.wave()->viewport()->mapToGlobal(rig.at(10)), QPoint(),
+            QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(rig.wave()->viewport(), &event);
+    };
+    wheel(-120);
+    QCOMPARE(rig.wave()->ScrollPosition(), 1080);
+    QCOMPARE(rig.wave()->DrawnFirstFrame(), 5 * 1080);
+    wheel(240);
+    QCOMPARE(rig.wave()->ScrollPosition(), 920);
+    wheel(-60);
+    QCOMPARE(rig.wave()->ScrollPosition(), 920);
+    wheel(-60);
+    QCOMPARE(rig.wave()->ScrollPosition(), 1000);
+}
+
+void TestPanels::scrollBarMatchesView_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("perColumn"); // 0: the whole file
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("20000 frames at 5") << 20000 << 5 << 3200;
+    QTest::newRow("20000 frames at 1") << 20000 << 1 << 19200;
+    QTest::newRow("whole file") << 20000 << 0 << 0;
+    QTest::newRow("whole file, one frame per column") << 800 << 0 << 0;
+    QTest::newRow("shorter than the panel") << 1500 << 5 << 0;
+    QTest::newRow("filling the panel exactly") << 4000 << 5 << 0;
+    QTest::newRow("one frame more than fits") << 4001 << 5 << 1;
+}
+
+void TestPanels::scrollBarMatchesView()
+{
+    // The scroll bar's range ends where the view shows the last frame, so that every position
+    // is one view and the thumb shows the share of the file in view: none to move when the
+    // whole file fits, at the right end after End, at the left for another file.
+    QFETCH(int, frames);
+    QFETCH(int, perColumn);
+    QFETCH(int, maximum);
+    auto file = PanelTestFile::Synthetic(frames, [](int) { return 0; });
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    CWavePanel *wave = rig.wave();
+    if (perColumn == 0)
+        wave->ZoomToFit();
+    else
+        wave->SetFramesPerColumn(perColumn);
+    QScrollBar *bar = wave->horizontalScrollBar();
+    QCOMPARE(bar->maximum(), maximum);
+    QCOMPARE(bar->pageStep(), 800);
+    QCOMPARE(CWaveGeometry::ScrollMaximum(frames, 800, wave->FramesPerColumn()), maximum);
+    // Every position shows its own frames; the last one ends at the last frame.
+    for (int position : { 0, maximum / 2, maximum }) {
+        wave->SetScrollPosition(position);
+        rig.waveImage();
+        QCOMPARE(wave->ScrollPosition(), position);
+        QCOMPARE(wave->DrawnFirstFrame(), position * wave->FramesPerColumn());
+    }
+    const int k = wave->FramesPerColumn();
+    const auto lastColumn = [&] { return (frames - 1 - wave->DrawnFirstFrame()) / k; };
+    QVERIFY(lastColumn() < 800);
+    if (maximum > 0)
+        QCOMPARE(lastColumn(), 799);
+    // End: the thumb at the right end, the last frame (the cursor) in view.
+    wave->SetScrollPosition(0);
+    wave->MoveCursorTo(frames - 1);
+    QCOMPARE(bar->value(), bar->maximum());
+    rig.waveImage();
+    QVERIFY(lastColumn() < 800);
+    // Another file: the thumb at the left, the range of that file.
+    auto other = PanelTestFile::Synthetic(30000, [](int) { return 0; });
+    rig.view.SetFile(nullptr);
+    rig.view.SetFile(other.get());
+    rig.waveImage();
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(wave->DrawnFirstFrame(), 0);
+    QCOMPARE(bar->maximum(),
+        CWaveGeometry::ScrollMaximum(30000, 800, wave->FramesPerColumn()));
+    rig.view.SetFile(nullptr);
 }
 
 void TestPanels::thumbDragFollowsQuickLoad_data()
@@ -709,12 +810,53 @@ void TestPanels::overviewDrag()
     QCOMPARE(rig.wave()->ScrollPosition(), 0); // dragged past the left edge: clamped
     QCOMPARE(pos->WindowLeft(), 1);
     QTest::mouseMove(pos, QPoint(2000, 35));
-    QCOMPARE(rig.wave()->ScrollPosition(), 4000);
+    QCOMPARE(rig.wave()->ScrollPosition(), 3200);
     QCOMPARE(pos->WindowRight(), 800);
     QTest::mouseRelease(pos, Qt::LeftButton, {}, QPoint(2000, 35));
     QVERIFY(!pos->IsDragging());
     QCOMPARE(pos->cursor().shape(), Qt::ArrowCursor);
     QCOMPARE(QCursor::pos(), pos->mapToGlobal(QPoint(639 + 161 / 2, 35)));
+
+    // A press beside the window moves it there, centred on the pointer (left edge 320: frame
+    // 8001, scroll position 1600), and holding the button drags it on.
+    QTest::mousePress(pos, Qt::LeftButton, {}, QPoint(400, 35));
+    QVERIFY(pos->IsDragging());
+    QCOMPARE(rig.wave()->FirstVisibleFrame(), 8000);
+    QVERIFY(pos->WindowLeft() < 400 && 400 < pos->WindowRight());
+    QTest::mouseMove(pos, QPoint(410, 35));
+    QVERIFY(rig.wave()->FirstVisibleFrame() > 8000);
+    QTest::mouseRelease(pos, Qt::LeftButton, {}, QPoint(410, 35));
+    // Near either end the window stops at that end.
+    QTest::mouseClick(pos, Qt::LeftButton, {}, QPoint(20, 35));
+    QCOMPARE(rig.wave()->FirstVisibleFrame(), 0);
+    QTest::mouseClick(pos, Qt::LeftButton, {}, QPoint(790, 35));
+    QCOMPARE(rig.wave()->ScrollPosition(), 3200);
+}
+
+void TestPanels::overviewShowsEachColumnsPeak()
+{
+    // 60000 frames in 800 columns: 75 frames per column. One loud frame among the fifth frames
+    // of column 400 (frames 30000 ... 30074); a frame that is no fifth frame counts nowhere.
+    auto file = PanelTestFile::Synthetic(60000, [](int i) {
+        return i == 30040 ? 32767 : i == 45002 ? 32767 : 0;
+    });
+    // Frames without a level (still being measured) leave their column as far as it is known.
+    file->Frame(15000)->SetLevel(-1);
+    file->Frame(15005)->SetLevel(20000);
+    Rig rig(m_settings.get(), 800);
+    rig.view.SetFile(file.get());
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    const QImage img = rig.posImage();
+    const QColor dim = CWavePalette::Dimmed(m_settings->FrameLineColor());
+    QCOMPARE(img.pixelColor(400, 35), dim);
+    QCOMPARE(img.pixelColor(400, 2), dim); // full scale: the whole height
+    QCOMPARE(img.pixelColor(399, 35), m_settings->BackgroundColor());
+    QCOMPARE(img.pixelColor(401, 35), m_settings->BackgroundColor());
+    QCOMPARE(img.pixelColor(600, 35), m_settings->BackgroundColor());
+    QCOMPARE(rig.pos()->ColumnLevel(400), 32767);
+    QCOMPARE(rig.pos()->ColumnLevel(200), 20000);
+    QCOMPARE(rig.pos()->ColumnLevel(600), 0);
 }
 
 void TestPanels::overviewOfShortFileUsesLastFrame()

@@ -39,20 +39,20 @@ void TestZoomGeometry::stretchAtZoom_data()
     QTest::addColumn<int>("pointerX");
     QTest::addColumn<int>("underPointer");
     QTest::addColumn<int>("scrollMax");
-    // At five the panel is what it always was.
-    QTest::newRow("5: start") << 20000 << 800 << 0 << 5 << 0 << 4000 << 10 << 50 << 4000;
-    QTest::newRow("5: pulled back") << 20000 << 800 << 4000 << 5 << 15995 << 19995 << 799
-                                    << 19990 << 4000;
+    // Columns 0 ... W - 1; at the end the last column holds the last frame.
+    QTest::newRow("5: start") << 20000 << 800 << 0 << 5 << 0 << 4000 << 10 << 50 << 3200;
+    QTest::newRow("5: pulled back") << 20000 << 800 << 4000 << 5 << 16000 << 20000 << 799
+                                    << 19995 << 3200;
     QTest::newRow("1: single frames") << 20000 << 800 << 1234 << 1 << 1234 << 2034 << 7 << 1241
-                                      << 20000;
-    QTest::newRow("1: pulled back to the last frame") << 20000 << 800 << 20000 << 1 << 19199
-                                                      << 19999 << 799 << 19998 << 20000;
-    QTest::newRow("2: pulled back stays even") << 20001 << 800 << 10000 << 2 << 18400 << 20000
-                                               << 0 << 18400 << 10000;
+                                      << 19200;
+    QTest::newRow("1: pulled back to the last frame") << 20000 << 800 << 20000 << 1 << 19200
+                                                      << 20000 << 799 << 19999 << 19200;
+    QTest::newRow("2: pulled back stays even") << 20001 << 800 << 10000 << 2 << 18402 << 20002
+                                               << 0 << 18402 << 9201;
     QTest::newRow("500: whole file from the left") << 20000 << 800 << 3 << 500 << 0 << 400000
-                                                   << 100 << 19500 << 40;
+                                                   << 100 << 19500 << 0;
     QTest::newRow("25: past the end under the pointer") << 1000 << 100 << 0 << 25 << 0 << 2500
-                                                        << 60 << 975 << 40;
+                                                        << 60 << 975 << 0;
     QTest::newRow("3: no frames") << 0 << 100 << 0 << 3 << 0 << 300 << 5 << 0 << 0;
 }
 
@@ -67,10 +67,10 @@ void TestZoomGeometry::stretchAtZoom()
     QTEST(g.Last(), "last");
     QFETCH(int, pointerX);
     QTEST(g.FrameUnderPointer(pointerX), "underPointer");
-    QTEST(CWaveGeometry::ScrollMaximum(frames, perColumn), "scrollMax");
-    // The last visible frame never passes the file's end once the file is longer than the view.
-    if (frames - 1 >= perColumn * width)
-        QVERIFY(g.Last() <= frames - 1);
+    QTEST(CWaveGeometry::ScrollMaximum(frames, width, perColumn), "scrollMax");
+    // Once the file is longer than the view, the last column holds a frame of the file.
+    if (frames >= perColumn * width)
+        QVERIFY(g.FrameOfColumn(width - 1) <= frames - 1);
     // Columns map back to their frames.
     QCOMPARE(g.ColumnOf(g.FrameOfColumn(17)), 17);
     QCOMPARE(g.ColumnOf(g.FrameOfColumn(17) + perColumn - 1), 17);
@@ -126,10 +126,12 @@ void TestZoomGeometry::ladder()
 
 void TestZoomGeometry::fitAndClamp()
 {
-    // The whole file fits: N - 1 <= k * W.
+    // The whole file fits: N <= k * W.
     QCOMPARE(CZoomGeometry::FitLevel(20000, 800), 25);
     QCOMPARE(CZoomGeometry::FitLevel(137812, 1920), 72); // one hour at 44.1 kHz
     QCOMPARE(CZoomGeometry::FitLevel(766, 958), 1); // 20 s fill the panel
+    QCOMPARE(CZoomGeometry::FitLevel(800, 800), 1);
+    QCOMPARE(CZoomGeometry::FitLevel(801, 800), 2); // one frame more needs two per column
     QCOMPARE(CZoomGeometry::FitLevel(0, 0), 1);
     QCOMPARE(CZoomGeometry::MaxLevel(766, 958), 5); // five is always on offer
     QCOMPARE(CZoomGeometry::MaxLevel(20000, 800), 25);

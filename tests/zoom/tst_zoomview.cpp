@@ -3,6 +3,7 @@
 // zoom, and the background filler that measures the levels a zoomed-in view lacks, once each.
 #include <QtTest>
 
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -10,7 +11,7 @@
 
 #include "CFrameGrid.h"
 #include "CGoToDlg.h"
-#include "CViewLevelFiller.h"
+#include "CLevelFiller.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CPosControl.h"
@@ -75,8 +76,10 @@ private Q_SLOTS:
     void rulerLabelsApartAtEveryZoom();
     void fillerMeasuresMissingLevelsOnce();
     void fillerAfterQuickLoad();
+    void overviewFillsInAsLevelsArrive();
     void goToTexts_data();
     void goToTexts();
+    void goToStartsAtTheCursor();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -137,7 +140,7 @@ void TestZoomView::columnsShowTheirPeak()
     if (barColumn >= 0)
         QCOMPARE(img.pixelColor(barColumn, bar.top - 1), m_settings->BackgroundColor());
     // Every level was known: nothing was asked of the background.
-    QVERIFY(rig.wave()->Levels().IsIdle());
+    QVERIFY(rig.wave()->Levels()->IsIdle());
 }
 
 void TestZoomView::ctrlWheelZoomsAroundPointer()
@@ -160,7 +163,8 @@ void TestZoomView::ctrlWheelZoomsAroundPointer()
         rig.waveImage();
         QVERIFY(before - wave->FrameUnderPointer(300) < expected);
         QVERIFY(wave->FrameUnderPointer(300) <= before);
-        QCOMPARE(wave->horizontalScrollBar()->maximum(), 20000 / expected);
+        // Scrolled to the end, the last frame is in the last of the 800 columns.
+        QCOMPARE(wave->horizontalScrollBar()->maximum(), (19999 - 799 * expected) / expected);
     }
     QCOMPARE(zooms.count(), 2); // the last notch changed nothing
     for (int expected : { 2, 5, 10 }) {
@@ -257,7 +261,8 @@ void TestZoomView::fillerMeasuresMissingLevelsOnce()
     rig.view.SetFile(file.get());
     QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
     CWavePanel *wave = rig.wave();
-    CViewLevelFiller &levels = wave->Levels();
+    QVERIFY(wave->Levels());
+    CLevelFiller &levels = *wave->Levels();
 
     // One frame per column from frame 300: four frames in five are missing (less those the
     // overview measured as it painted); the view shows what it has and fills in from the
@@ -306,9 +311,9 @@ void TestZoomView::fillerMeasuresMissingLevelsOnce()
     rig.waveImage();
     QCOMPARE(levels.MeasuredNow(), now);
     QVERIFY(levels.IsIdle());
-    // Another file forgets the counts and the waiting frames.
+    // Without a file the panel asks nothing of anybody.
     rig.view.SetFile(nullptr);
-    QCOMPARE(levels.MeasuredInBackground(), 0);
+    QVERIFY(!wave->Levels());
 }
 
 void TestZoomView::fillerAfterQuickLoad()
@@ -329,17 +334,50 @@ void TestZoomView::fillerAfterQuickLoad()
     rig.waveImage();
     wave->SetFramesPerColumn(5); // the classic view paints while the filler works
     rig.waveImage();
-    QTRY_VERIFY_WITH_TIMEOUT(wave->Levels().IsIdle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Levels()->IsIdle(), 20000);
     rig.waveImage();
-    QTRY_VERIFY_WITH_TIMEOUT(wave->Levels().IsIdle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Levels()->IsIdle(), 20000);
     // The classic view is complete: every fifth frame it shows (columns 0 ... W - 1) has its
     // level.
     for (int f = wave->DrawnFirstFrame(); f < std::min(wave->DrawnLastFrame(), n); f += 5)
         QVERIFY2(file.Frame(f)->HasLevel(), qPrintable(QString::number(f)));
-    QCOMPARE(wave->Levels().MeasuredTwice(), 0);
+    QCOMPARE(wave->Levels()->MeasuredTwice(), 0);
     // Each level came from one measurement, in the background or while painting.
     QCOMPARE(KnownLevels(file),
-        wave->Levels().MeasuredInBackground() + wave->Levels().MeasuredNow());
+        wave->Levels()->MeasuredInBackground() + wave->Levels()->MeasuredNow());
+    rig.view.SetFile(nullptr);
+}
+
+void TestZoomView::overviewFillsInAsLevelsArrive()
+{
+    // While the background measures the file, the overview shows what is known and fills in as
+    // levels arrive; the panel and the overview never measure a frame the queue has.
+    const QString path = m_dir->filePath("b.mp3");
+    QVERIFY(PanelTestFile::Repeated("mpeg1_44k_cbr128_stereo.mp3", 60, path));
+    CMp3File file(path.toStdString());
+    file.Scan();
+    file.StartBackgroundLevels(5);
+    Rig rig(m_settings.get(), 300);
+    rig.view.SetFile(&file);
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.view));
+    rig.waveImage();
+    CPosControl *pos = rig.view.PosControl();
+    pos->grab();
+    QTRY_VERIFY_WITH_TIMEOUT(file.BackgroundLevels()->Finished(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.wave()->Levels()->IsIdle(), 20000);
+    // Every column of the overview has its level once the news has come.
+    const auto known = [pos] {
+        pos->grab();
+        for (int x = 0; x < pos->width(); ++x) {
+            if (pos->ColumnLevel(x) < 0)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(known(), 20000);
+    CLevelFiller &levels = *rig.wave()->Levels();
+    QCOMPARE(levels.MeasuredTwice(), 0);
+    QCOMPARE(KnownLevels(file), levels.MeasuredInBackground() + levels.MeasuredNow());
     rig.view.SetFile(nullptr);
 }
 
@@ -348,15 +386,30 @@ void TestZoomView::goToTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("frame"); // -1: refused
     QTest::addColumn<QString>("reason");
-    // 44.1 kHz, 1152 samples per frame: 75.5 s lie in frame 2890.
+    // 44.1 kHz, 1152 samples per frame: 75 s lie in frame 2871, 75.5 s in frame 2890.
     QTest::newRow("seconds") << "75.5" << 2890 << "";
+    QTest::newRow("whole seconds") << " 75 " << 2871 << "";
+    QTest::newRow("seconds with a unit") << "75s" << 2871 << "";
+    QTest::newRow("seconds with 秒") << "75.5 秒" << 2890 << "";
     QTest::newRow("minutes and seconds") << "1:15.5" << 2890 << "";
     QTest::newRow("hours") << "0:01:15.50" << 2890 << "";
-    QTest::newRow("frame number") << " 2890 " << 2890 << "";
-    QTest::newRow("last frame") << "19999" << 19999 << "";
-    QTest::newRow("frame past the end") << "20000" << -1 << "帧号必须在 0 到 19999 之间";
+    QTest::newRow("fr=") << "fr=2890" << 2890 << "";
+    QTest::newRow("FR = with blanks") << " FR = 2890 " << 2890 << "";
+    QTest::newRow("帧") << "帧 2890" << 2890 << "";
+    QTest::newRow("帧 without a blank") << "帧2890" << 2890 << "";
+    QTest::newRow("第 … 帧") << "第 2890 帧" << 2890 << "";
+    QTest::newRow("as the window shows it") << "0:1:15(fr=2890)" << 2890 << "";
+    QTest::newRow("full-width seconds") << "７５．５" << 2890 << "";
+    QTest::newRow("full-width minutes") << "１：１５．５" << 2890 << "";
+    QTest::newRow("full-width fr=") << "ｆｒ＝２８９０" << 2890 << "";
+    QTest::newRow("full-width blank after 帧") << "帧　２８９０" << 2890 << "";
+    QTest::newRow("full-width own form") << "０:１:１５（ｆｒ＝２８９０）" << 2890 << "";
+    QTest::newRow("last frame") << "fr=19999" << 19999 << "";
+    QTest::newRow("frame past the end") << "fr=20000" << -1 << "帧号必须在 0 到 19999 之间";
+    QTest::newRow("a plain number is seconds") << "2890" << -1 << "超出了文件的长度";
     QTest::newRow("time past the end") << "9:00:00" << -1 << "超出了文件的长度";
     QTest::newRow("neither") << "abc" << -1 << "无法识别“abc”";
+    QTest::newRow("negative") << "-5" << -1 << "无法识别“-5”";
     QTest::newRow("empty") << "" << -1 << "无法识别";
 }
 
@@ -369,11 +422,23 @@ void TestZoomView::goToTexts()
     int found = -1;
     QString error;
     const bool ok = CGoToDlg::Parse(text, file.get(), &found, &error);
-    QCOMPARE(ok, frame >= 0);
+    QVERIFY2(ok == (frame >= 0), qPrintable(error));
     if (ok)
         QCOMPARE(found, frame);
     else
         QVERIFY2(error.contains(reason), qPrintable(error));
+}
+
+void TestZoomView::goToStartsAtTheCursor()
+{
+    // The field shows the cursor as the window does; taken as it is, it names the cursor frame.
+    auto file = PanelTestFile::Synthetic(20000, [](int) { return 0; });
+    CGoToDlg dialog(file.get(), 1186);
+    QCOMPARE(dialog.Edit()->text(), QStringLiteral("0:0:30(fr=1186)"));
+    QCOMPARE(dialog.Edit()->selectedText(), dialog.Edit()->text());
+    dialog.accept();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.Frame(), 1186);
 }
 
 QTEST_MAIN(TestZoomView)

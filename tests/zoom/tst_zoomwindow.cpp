@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "CCutPointCommands.h"
+#include "CFrameTimeText.h"
 #include "CGoToDlg.h"
 #include "CMainFrame.h"
 #include "CMp3File.h"
@@ -177,7 +178,11 @@ void TestZoomWindow::zoomKeys()
     const int screen = panel->VisibleColumns();
     Key(Qt::Key_PageDown);
     QCOMPARE(panel->CursorFrame(), 100 + screen);
-    QCOMPARE(panel->FirstVisibleFrame(), screen);
+    // A screen on, as far as the end allows: the last frame in the last column.
+    const int last = m_frame->CurrentFile()->Count() - 1;
+    QCOMPARE(panel->FirstVisibleFrame(), std::min(screen, last - (screen - 1)));
+    panel->viewport()->grab();
+    QVERIFY(last - panel->DrawnFirstFrame() < screen); // the last frame is in view
     Key(Qt::Key_PageUp);
     QCOMPARE(panel->CursorFrame(), 100);
     QCOMPARE(panel->FirstVisibleFrame(), 0);
@@ -226,7 +231,9 @@ void TestZoomWindow::goToDialog()
     QStringList errors;
     // A wrong text is refused with a message; the dialog stays open for the right one.
     AnswerNext<CGoToDlg>(this, [this, &errors](CGoToDlg *dialog) {
-        QCOMPARE(dialog->Edit()->text(), QString::number(Panel()->CursorFrame()));
+        // The field shows the cursor as the window does.
+        QCOMPARE(dialog->Edit()->text(),
+                 CFrameTimeText::Start(m_frame->CurrentFile(), Panel()->CursorFrame()));
         AnswerNext<QMessageBox>(this, [&errors, dialog](QMessageBox *box) {
             errors << box->text();
             box->accept();
@@ -235,7 +242,7 @@ void TestZoomWindow::goToDialog()
                 dialog->accept();
             });
         });
-        dialog->Edit()->setText(QStringLiteral("20 秒"));
+        dialog->Edit()->setText(QStringLiteral("二十秒"));
         QTimer::singleShot(0, dialog, [dialog] { dialog->accept(); });
     });
     Key(Qt::Key_G, Qt::ControlModifier);
@@ -244,7 +251,7 @@ void TestZoomWindow::goToDialog()
     QVERIFY(errors.first().contains(QStringLiteral("无法识别")));
     // A frame number; Cancel leaves the cursor.
     AnswerNext<CGoToDlg>(this, [](CGoToDlg *dialog) {
-        dialog->Edit()->setText(QStringLiteral("42"));
+        dialog->Edit()->setText(QStringLiteral("帧 42"));
         dialog->accept();
     });
     QVERIFY(m_frame->OnCommand(ID_GO_TO));

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "CViewLevelFiller.h"
+#include "CLevelFiller.h"
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CSettingsStore.h"
@@ -125,14 +125,14 @@ extern "C" int QuorvelBenchZoom(int argc, char **argv)
     CWavePanel *wave = view.WavePanel();
     view.SetFile(&file);
     QApplication::processEvents();
-    CViewLevelFiller &levels = wave->Levels();
+    CLevelFiller &levels = *wave->Levels();
     const auto settle = [&levels] {
         while (!levels.IsIdle())
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         QApplication::processEvents();
     };
     std::printf("file %s: %d frames, panel %d px, %d worker threads\n", argv[2], n,
-        wave->VisibleColumns(), CViewLevelFiller::ThreadCount());
+        wave->VisibleColumns(), CLevelFiller::ThreadCount());
 
     // First, while only the load's levels are known: a jump at one frame per column to a place
     // nothing has measured yet, until the view is complete.
