@@ -419,7 +419,7 @@ void TestExactPieces::frameCopiedJoins()
         QCOMPARE(TagName(FrameBytes(join, 0)) == "Info", OneRate(join));
 
     // The source's audio frames byte for byte, behind one silent frame where the first piece
-    // has no delay field (and with the frames that never had their reservoir silenced, as
+    // has no delay field (a source's frames whose reservoir was never sent go in silenced, as
     // they play in the source).
     const bool delayField = h && style != "bare";
     int j = 1;
