@@ -92,23 +92,41 @@ void CLevelFiller::BackgroundWork()
         const int run = m_nextRun.fetch_add(1);
         if (run >= runs || m_stop.load())
             break;
-        // Frames measured meanwhile, or claimed by the front or a painting window, are theirs.
         targets.clear();
         measured.clear();
         const int first = run * kRun;
         const int end = std::min(m_total, first + kRun);
         for (int k = first; k < end; ++k) {
-            const int i = k * m_step;
-            if (!m_file.Frame(i)->HasLevel() && Claim(i))
-                targets.push_back(i);
+            if (!m_file.Frame(k * m_step)->HasLevel())
+                targets.push_back(k * m_step);
         }
-        meter.MeasureList(
-            targets.data(), static_cast<int>(targets.size()),
-            [&measured](int i, int level) { measured.emplace_back(i, level); },
-            [this](int) { return !m_stop.load(std::memory_order_relaxed); });
-        const int stored = Deliver(targets, measured, false);
-        m_done.fetch_add(end - first - static_cast<int>(targets.size()) + stored,
-                         std::memory_order_relaxed);
+        // Each frame is claimed just before it is measured, so that the front (on threads of
+        // higher priority) can take any frame the view needs that is not being measured this
+        // moment. A frame claimed meanwhile by the front or a painting window is theirs: the
+        // list goes on after it.
+        size_t from = 0;
+        int handled = end - first - static_cast<int>(targets.size());
+        while (from < targets.size()) {
+            int taken = -1;
+            meter.MeasureList(
+                targets.data() + from, static_cast<int>(targets.size() - from),
+                [&measured](int i, int level) { measured.emplace_back(i, level); },
+                [this, &taken](int i) {
+                    if (m_stop.load(std::memory_order_relaxed))
+                        return false;
+                    if (Claim(i))
+                        return true;
+                    taken = i;
+                    return false;
+                });
+            if (taken < 0)
+                break;
+            ++handled;
+            from = static_cast<size_t>(
+                std::find(targets.begin() + from, targets.end(), taken) - targets.begin() + 1);
+        }
+        handled += Deliver(measured, false);
+        m_done.fetch_add(handled, std::memory_order_relaxed);
     }
     m_backgroundRunning.fetch_sub(1);
 }
@@ -184,12 +202,14 @@ void CLevelFiller::FrontWork()
             chunk.data(), static_cast<int>(chunk.size()),
             [&measured](int index, int level) { measured.emplace_back(index, level); },
             [this](int) { return !m_stop.load(std::memory_order_relaxed); });
-        Deliver(chunk, measured, true);
+        // A stop cut the chunk short: the rest may be claimed again later.
+        for (size_t i = measured.size(); i < chunk.size(); ++i)
+            Release(chunk[i]);
+        Deliver(measured, true);
     }
 }
 
-int CLevelFiller::Deliver(const std::vector<int> &targets,
-                          const std::vector<std::pair<int, int>> &measured, bool front)
+int CLevelFiller::Deliver(const std::vector<std::pair<int, int>> &measured, bool front)
 {
     int first = INT_MAX;
     int last = -1;
@@ -203,9 +223,6 @@ int CLevelFiller::Deliver(const std::vector<int> &targets,
         last = std::max(last, index);
     }
     m_measured.fetch_add(static_cast<int64_t>(measured.size()));
-    // A stop cut the list short: the rest may be claimed again later.
-    for (size_t i = measured.size(); i < targets.size(); ++i)
-        Release(targets[i]);
     bool post = false;
     {
         std::lock_guard lock(m_mutex);

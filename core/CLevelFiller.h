@@ -4,9 +4,10 @@
 // asked for by Request(), on threads just below the window's priority) and, once started, the
 // background (every step-th frame of the whole file in file order, on idle-priority threads).
 // Every frame is claimed once, by a worker or by LevelNow() on the calling thread, so no frame is
-// measured twice; levels are stored in the file's index entries as they are measured, and a
-// listener hears (on a worker thread) that some have arrived. It uses, but does not own, the
-// file, which must outlive it; Stop() (and the destructor) end the workers.
+// measured twice; the background claims each frame only as it starts measuring it, so the view
+// never waits on idle-priority work. Levels are stored in the file's index entries as they are
+// measured, and a listener hears (on a worker thread) that some have arrived. It uses, but does
+// not own, the file, which must outlive it; Stop() (and the destructor) end the workers.
 
 #include <atomic>
 #include <condition_variable>
@@ -80,10 +81,9 @@ private:
     void StartFront();
     void FrontWork();
     void BackgroundWork();
-    // Stores the measured levels, releases the claims of `targets` left unmeasured and tells
-    // the listener; returns how many were measured. `front`: a front chunk has ended.
-    int Deliver(const std::vector<int> &targets, const std::vector<std::pair<int, int>> &measured,
-                bool front);
+    // Stores the measured levels and tells the listener; returns how many there were.
+    // `front`: a front chunk has ended.
+    int Deliver(const std::vector<std::pair<int, int>> &measured, bool front);
 
     CMp3File &m_file;
     const int m_count; // frames covered by the claims

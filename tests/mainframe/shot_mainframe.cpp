@@ -9,6 +9,7 @@
 //   shot_mainframe FILE [menu-index]
 //   shot_mainframe FILE --zoom K|all OUT
 //   shot_mainframe FILE --levels OUT
+#include "CLevelArrivals.h"
 #include "CLevelFiller.h"
 #include "CLevelIndicator.h"
 #include "CMainFrame.h"
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
@@ -68,6 +70,8 @@ int main(int argc, char **argv)
         panel->RepaintNow();
         while (!panel->Levels()->IsIdle())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // The news of the last arrivals comes a moment later.
+        QThread::msleep(2 * CLevelArrivals::kDelayMs);
         QCoreApplication::processEvents();
         panel->RepaintNow();
         return frame.grab().save(QString::fromLocal8Bit(argv[4])) ? 0 : 1;
@@ -78,6 +82,7 @@ int main(int argc, char **argv)
         CLevelIndicator *note = frame.LevelIndicator();
         while (filler && !filler->Finished() && (!note->isVisible() || !panel->Levels()->IsIdle()))
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2 * CLevelArrivals::kDelayMs);
         QCoreApplication::processEvents();
         panel->RepaintNow();
         if (!note->isVisible())
