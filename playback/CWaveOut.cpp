@@ -149,7 +149,8 @@ void CWaveOut::Pump()
     }
     // Never back: a sink that ran dry counts everything written as played until its clock
     // catches up again.
-    m_playedStream = std::max(m_playedStream.load(), std::clamp<qint64>(PlayedBytes() - m_clockBase, 0, m_written));
+    const qint64 played = std::clamp<qint64>(PlayedBytes() - m_clockBase, 0, m_written);
+    m_playedStream = std::max(m_playedStream.load(), played);
     for (;;) {
         WaveBuffer *finished = nullptr;
         {

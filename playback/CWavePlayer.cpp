@@ -102,7 +102,8 @@ double CWavePlayer::PlayingFrame() const
             continue;
         if (played <= span.streamStart)
             return span.first;
-        return span.first + double(span.frames) * double(played - span.streamStart) / double(span.streamEnd - span.streamStart);
+        const double part = double(played - span.streamStart) / double(span.streamEnd - span.streamStart);
+        return span.first + span.frames * part;
     }
     const Span &last = m_spans.back();
     return last.first + last.frames;
@@ -180,7 +181,8 @@ void CWavePlayer::FillBuffer(WaveBuffer *buffer)
     const int frames = std::clamp(count - first, 0, kFramesPerBuffer);
     std::lock_guard<std::mutex> lock(m_spanMutex);
     if (buffer->valid > 0 && frames > 0) {
-        m_spans.push_back({ m_streamQueued, m_streamQueued + buffer->valid, std::max(first, 0), frames });
+        m_spans.push_back({ m_streamQueued, m_streamQueued + buffer->valid, std::max(first, 0),
+                            frames });
         if (m_spans.size() > 4)
             m_spans.pop_front();
     }

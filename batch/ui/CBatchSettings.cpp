@@ -88,7 +88,8 @@ void CBatchSettings::BindValue(QSpinBox *box, const QString &key)
     const int value = m_settings->value(stored).toInt(&ok);
     if (ok && value >= box->minimum() && value <= box->maximum())
         box->setValue(value);
-    QObject::connect(box, &QSpinBox::valueChanged, box, [this, stored](int v) { m_settings->setValue(stored, v); });
+    QObject::connect(box, &QSpinBox::valueChanged, box,
+                     [this, stored](int v) { m_settings->setValue(stored, v); });
 }
 
 void CBatchSettings::BindValue(QLineEdit *box, const QString &key)
@@ -96,7 +97,8 @@ void CBatchSettings::BindValue(QLineEdit *box, const QString &key)
     const QString stored = QStringLiteral("Values/") + key;
     if (m_settings->contains(stored))
         box->setText(m_settings->value(stored).toString());
-    QObject::connect(box, &QLineEdit::textChanged, box, [this, stored](const QString &text) { m_settings->setValue(stored, text); });
+    QObject::connect(box, &QLineEdit::textChanged, box,
+                     [this, stored](const QString &text) { m_settings->setValue(stored, text); });
 }
 
 void CBatchSettings::Sync()

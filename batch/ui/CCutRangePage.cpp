@@ -151,7 +151,8 @@ void CCutRangePage::SetSource(const QString &path)
     m_player = std::make_unique<CPreviewPlayer>(path);
     connect(m_player.get(), &CPreviewPlayer::Finished, this, &CCutRangePage::OnFinished);
     // Queued: the message it may show runs outside the player's own call.
-    connect(m_player.get(), &CPreviewPlayer::Opened, this, &CCutRangePage::OnPlayerOpened, Qt::QueuedConnection);
+    connect(m_player.get(), &CPreviewPlayer::Opened, this, &CCutRangePage::OnPlayerOpened,
+            Qt::QueuedConnection);
     m_source->setText(path);
     Measure();
     // What played before has stopped with its player: the page stands stopped at the start of

@@ -145,7 +145,8 @@ void CMergePage::OnStart()
         const std::vector<std::string> paths = m_list->Paths();
         std::vector<uint64_t> sizes;
         for (const std::string &path : paths)
-            sizes.push_back(uint64_t(std::max<qint64>(0, QFileInfo(CEnginePath::FromEngine(path)).size())));
+            sizes.push_back(uint64_t(std::max<qint64>(
+                0, QFileInfo(CEnginePath::FromEngine(path)).size())));
         CFrameJobSink frames(sink);
         CFrameProgressSink shown(sink, frames, sizes, true);
         CFrameMerge::Run(paths, out, shown, frames.Control());

@@ -21,8 +21,27 @@ constexpr int64_t kTicksPerMs = CFrameTimeline::kTicksPerSecond / 1000;
 struct CPreviewPlayer::Scanned {
     std::unique_ptr<CMp3File> file;
     std::unique_ptr<CFrameTimeline> timeline;
+    int firstIndex = -1;
     QString reason;
 };
+
+namespace {
+
+// The index frame that is the timeline's frame 0 (behind a header frame), -1 when the index does
+// not hold the timeline's frames (a free-format stream the index cannot read).
+int FirstIndex(const CMp3File &file, const CFrameTimeline &timeline)
+{
+    if (timeline.Empty())
+        return -1;
+    const int64_t start = timeline.Offset(0);
+    for (int i = 0; i < std::min(file.Count(), 4); ++i) {
+        if (file.Frame(i)->FrameStart() == start)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
 
 CPreviewPlayer::CPreviewPlayer(const QString &path, QObject *parent) : QObject(parent), m_path(path)
 {
@@ -39,11 +58,13 @@ CPreviewPlayer::CPreviewPlayer(const QString &path, QObject *parent) : QObject(p
             return;
         } else {
             scanned->timeline = std::make_unique<CFrameTimeline>(*scanned->file);
-            // The player plays the frames of the file's index, which holds no free-format frames.
-            if (scanned->timeline->FreeFormat())
-                scanned->reason = QStringLiteral("自由格式(free format)的文件不能试听。");
-            else if (scanned->timeline->Empty() || scanned->file->Count() == 0)
-                scanned->reason = QStringLiteral("文件中没有找到MP3帧。");
+            // The player plays the frames of the file's index: the timeline's frames must be there.
+            scanned->firstIndex = FirstIndex(*scanned->file, *scanned->timeline);
+            if (scanned->firstIndex < 0) {
+                scanned->reason = scanned->timeline->FreeFormat()
+                    ? QStringLiteral("自由格式(free format)的文件不能试听。")
+                    : QStringLiteral("文件中没有找到MP3帧。");
+            }
         }
         QMetaObject::invokeMethod(this, [this, scanned] { OnScanned(scanned); }, Qt::QueuedConnection);
     });
@@ -69,6 +90,7 @@ void CPreviewPlayer::OnScanned(const std::shared_ptr<Scanned> &scanned)
     if (reason.isEmpty()) {
         m_file = std::move(scanned->file);
         m_timeline = std::move(scanned->timeline);
+        m_firstIndex = scanned->firstIndex;
         auto wave = std::make_unique<CWavePlayer>(m_file.get(), FrameAt(m_position));
         if (!wave->DeviceAvailable())
             reason = QStringLiteral("没有可用的声音输出设备。");
@@ -95,14 +117,14 @@ int CPreviewPlayer::FrameAt(int64_t milliseconds) const
 {
     if (!m_timeline)
         return 0;
-    return m_timeline->IndexOf(m_timeline->FrameAt(milliseconds * kTicksPerMs));
+    return m_firstIndex + m_timeline->FrameAt(milliseconds * kTicksPerMs);
 }
 
 int64_t CPreviewPlayer::Milliseconds(double indexFrame) const
 {
     if (!m_timeline)
         return 0;
-    const double frame = indexFrame - m_timeline->HeaderFrames();
+    const double frame = indexFrame - m_firstIndex;
     if (frame <= 0)
         return 0;
     const int whole = int(std::floor(frame));

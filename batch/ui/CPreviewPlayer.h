@@ -75,5 +75,6 @@ private:
     int64_t m_position = 0; // ms: where playing starts or was held
     std::unique_ptr<CMp3File> m_file;
     std::unique_ptr<CFrameTimeline> m_timeline; // reads m_file
+    int m_firstIndex = 0;                       // the index frame of the timeline's frame 0
     std::unique_ptr<CWavePlayer> m_wave;        // plays m_file
 };

@@ -11,6 +11,8 @@
 #include "CFileMeasurer.h"
 #include "CFrameProgressSink.h"
 #include "CMergePage.h"
+#include "CFrameTimeline.h"
+#include "CMp3File.h"
 #include "CPageSink.h"
 #include "CPageTabCtrl.h"
 #include "CPreviewPlayer.h"
@@ -119,7 +121,18 @@ void TestBatchEdges::unplayableFileIsRefused_data()
     QTest::newRow("no frames") << "none.mp3" << garbage << false << noFrames << "1000";
     QTest::newRow("no frames, play while opening") << "none.mp3" << garbage << true << noFrames << "1001";
     QTest::newRow("missing") << "" << QByteArray() << false << QString() << "1000";
-    QTest::newRow("free format") << "free.mp3" << FreeFormatCbr() << false << QStringLiteral("自由格式(free format)的文件不能试听。") << "1000";
+    // Playable where the file's index holds the free-format frames (then refused here for the
+    // missing device); refused by name where it does not.
+    const QByteArray free = FreeFormatCbr();
+    QTemporaryFile probe;
+    if (!probe.open() || probe.write(free) != free.size() || !probe.flush())
+        qFatal("cannot write a probe file");
+    CMp3File indexed(probe.fileName().toStdString());
+    indexed.Scan();
+    const CFrameTimeline frames(indexed);
+    const bool held = indexed.Count() > 0 && !frames.Empty() && indexed.Frame(0)->FrameStart() == frames.Offset(0);
+    const QString freeReason = held ? noDevice : QStringLiteral("自由格式(free format)的文件不能试听。");
+    QTest::newRow("free format") << "free.mp3" << free << false << freeReason << "1000";
     QTest::newRow("no sound device") << kCbr << QByteArray() << false << noDevice << "1000";
     QTest::newRow("no sound device, play while opening") << kCbr << QByteArray() << true << noDevice << "1001";
 }
