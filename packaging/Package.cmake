@@ -7,9 +7,8 @@ set(CPACK_PACKAGE_VENDOR "Belmora Software")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_PACKAGE_RELEASE ${QUORVEL_DEBIAN_REVISION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut, split and join MP3 files without re-encoding")
-# Lines of at most 80 columns; CPack indents them for the control file.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "cut, split and join MP3 files without re-encoding
-Quorvel opens one MP3 file, draws its waveform and saves the pieces
+# The extended description (CPack puts the summary above it); lines of at most 80 columns.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvel opens one MP3 file, draws its waveform and saves the pieces
 between cut points, placed by hand or taken from CUE sheets, label
 files or silence detection. Tamsor cuts a time range out of files,
 splits them by size or length and merges them.
