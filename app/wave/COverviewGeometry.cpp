@@ -32,12 +32,6 @@ int COverviewGeometry::FrameOfColumn(int x) const
     return Truncate(static_cast<double>(m_frameCount) * x / m_width + 1);
 }
 
-int COverviewGeometry::LevelFrameOfColumn(int x) const
-{
-    // Column W - 1 maps to frame N whenever N <= W; it shows the last frame.
-    return std::clamp(FrameOfColumn(x), 0, std::max(m_frameCount - 1, 0));
-}
-
 void COverviewGeometry::PlaceWindow(int firstFrame, int framesPerColumn)
 {
     m_perColumn = std::max(framesPerColumn, 1);

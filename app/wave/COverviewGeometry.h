@@ -19,8 +19,6 @@ public:
     int XOfFrame(int frame) const;
     // Frame shown in column x: N * x / W + 1, truncated toward zero (0 when empty); may be N.
     int FrameOfColumn(int x) const;
-    // The frame whose level column x draws: FrameOfColumn(x) kept inside 0 ... N - 1.
-    int LevelFrameOfColumn(int x) const;
 
     // Places the window for a waveform panel whose first visible frame is `firstFrame` and which
     // shows k * W frames (k frames per column, 5 unless zoomed): left = x of firstFrame, width =

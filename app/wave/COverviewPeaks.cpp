@@ -46,11 +46,14 @@ std::pair<int, int> COverviewPeaks::ColumnsOf(int first, int last) const
         return { 1, 0 };
     const int64_t n = m_frameCount;
     const int64_t w = m_width;
-    // Column x starts at frame N * x / W: the first column that can hold `first` is the one
-    // where first * W / N falls, the last one the last column starting at or before `last`.
-    const int64_t lo = std::clamp<int64_t>(int64_t(first) * w / n, 0, w - 1);
-    const int64_t hi = std::clamp<int64_t>(((int64_t(last) + 1) * w - 1) / n, 0, w - 1);
-    return { static_cast<int>(lo), static_cast<int>(std::max(lo, hi)) };
+    // Column x starts at frame N * x / W: the last column holding `last` is the last one that
+    // starts at or before it; the first one holding `first` lies at first * W / N or just after.
+    const int hi
+        = static_cast<int>(std::clamp<int64_t>(((int64_t(last) + 1) * w - 1) / n, 0, w - 1));
+    int lo = static_cast<int>(std::clamp<int64_t>(int64_t(first) * w / n, 0, w - 1));
+    while (lo < hi && Frames(lo).second <= first)
+        ++lo;
+    return { lo, hi };
 }
 
 int COverviewPeaks::Peak(int x)

@@ -136,8 +136,10 @@ void TestWords::dialogs()
     std::unique_ptr<QWidget> dialog;
     switch (which) {
     case 0: dialog = std::make_unique<CMergerDlg>(); break;
-    case 1: dialog = std::make_unique<CSaveBlockDlg>(
-                     file.get(), std::vector<std::pair<int, int>> { { 0, 100 }, { 100, 300 } }); break;
+    case 1:
+        dialog = std::make_unique<CSaveBlockDlg>(
+            file.get(), std::vector<std::pair<int, int>> { { 0, 100 }, { 100, 300 } });
+        break;
     case 2: dialog = std::make_unique<CSettingsDlg>(store); break;
     case 3: dialog = std::make_unique<CGoToDlg>(file.get(), 10); break;
     case 4: dialog = std::make_unique<CAllID3TagDlg>(); break;
@@ -168,7 +170,8 @@ void TestWords::waveContextMenu()
         menu->close();
     });
     QWidget *viewport = view.WavePanel()->viewport();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(50, 50), viewport->mapToGlobal(QPoint(50, 50)));
+    QContextMenuEvent event(
+        QContextMenuEvent::Mouse, QPoint(50, 50), viewport->mapToGlobal(QPoint(50, 50)));
     QCoreApplication::sendEvent(viewport, &event);
     QVERIFY(texts.contains(QStringLiteral("插入分割点(&I)")));
     const QString fault = FirstFault(texts);

@@ -256,13 +256,11 @@ void TestPanelGeometry::overviewMapping_data()
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("column");
     QTest::addColumn<int>("columnFrame");
-    QTest::addColumn<int>("levelFrame");
-    QTest::newRow("frame 0 at x 1, column 0 shows frame 1")
-        << 20000 << 800 << 0 << 1 << 0 << 1 << 1;
-    QTest::newRow("visible stretch end") << 20000 << 800 << 4000 << 161 << 160 << 4001 << 4001;
-    QTest::newRow("last frame") << 20000 << 800 << 19999 << 800 << 799 << 19976 << 19976;
-    QTest::newRow("short file: last column is N") << 100 << 800 << 99 << 793 << 799 << 100 << 99;
-    QTest::newRow("N equal to W") << 800 << 800 << 799 << 800 << 799 << 800 << 799;
+    QTest::newRow("frame 0 at x 1, column 0 shows frame 1") << 20000 << 800 << 0 << 1 << 0 << 1;
+    QTest::newRow("visible stretch end") << 20000 << 800 << 4000 << 161 << 160 << 4001;
+    QTest::newRow("last frame") << 20000 << 800 << 19999 << 800 << 799 << 19976;
+    QTest::newRow("short file: last column is N") << 100 << 800 << 99 << 793 << 799 << 100;
+    QTest::newRow("N equal to W") << 800 << 800 << 799 << 800 << 799 << 800;
 }
 
 void TestPanelGeometry::overviewMapping()
@@ -273,14 +271,9 @@ void TestPanelGeometry::overviewMapping()
     QFETCH(int, x);
     QFETCH(int, column);
     QFETCH(int, columnFrame);
-    QFETCH(int, levelFrame);
     const COverviewGeometry g(frames, width);
     QCOMPARE(g.XOfFrame(frame), x);
     QCOMPARE(g.FrameOfColumn(column), columnFrame);
-    QCOMPARE(g.LevelFrameOfColumn(column), levelFrame);
-    // No column ever asks for a level past the last frame.
-    for (int c = 0; c < width; ++c)
-        QVERIFY(g.LevelFrameOfColumn(c) <= frames - 1);
 }
 
 void TestPanelGeometry::overviewWindow_data()
@@ -324,6 +317,12 @@ void TestPanelGeometry::overviewDrag()
     QCOMPARE(g.DragBy(-5), (20000 * 6 / 800 + 1) / 5);
     // Dragged past the left edge: a negative position, which the scroll bar clamps to 0.
     QVERIFY(g.DragBy(-100) < 0);
+
+    // A press beside the window centres it there: left edge 400 - 80 = 320 shows frame 8001.
+    g.PlaceWindow(0);
+    QCOMPARE(g.CentreAt(400), 1600);
+    QCOMPARE(g.CentreAt(50), 0); // near the left end: the start
+    QVERIFY(g.CentreAt(790) >= CWaveGeometry::ScrollMaximum(20000, 800)); // the end
 }
 
 void TestPanelGeometry::overviewWithoutFrames()
@@ -332,7 +331,6 @@ void TestPanelGeometry::overviewWithoutFrames()
     QVERIFY(g.IsEmpty());
     QCOMPARE(g.XOfFrame(100), 0);
     QCOMPARE(g.FrameOfColumn(100), 0);
-    QCOMPARE(g.LevelFrameOfColumn(799), 0);
     QVERIFY(COverviewGeometry(100, 0).IsEmpty());
 }
 

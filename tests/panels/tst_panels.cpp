@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CMP3InfoPanel.h"
+#include "COverviewPeaks.h"
 #include "CPosControl.h"
 #include "CSettingsStore.h"
 #include "CWaveGeometry.h"
@@ -140,6 +141,8 @@ private Q_SLOTS:
     void overview();
     void overviewDrag();
     void overviewShowsEachColumnsPeak();
+    void overviewColumnsCoverEveryFrame_data();
+    void overviewColumnsCoverEveryFrame();
     void overviewOfShortFileUsesLastFrame();
     void fileWithoutFrames();
     void realFileWithCutPoints();
@@ -857,6 +860,49 @@ void TestPanels::overviewShowsEachColumnsPeak()
     QCOMPARE(rig.pos()->ColumnLevel(400), 32767);
     QCOMPARE(rig.pos()->ColumnLevel(200), 20000);
     QCOMPARE(rig.pos()->ColumnLevel(600), 0);
+}
+
+void TestPanels::overviewColumnsCoverEveryFrame_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("width");
+    QTest::newRow("long file") << 60000 << 800;
+    QTest::newRow("uneven") << 20011 << 777;
+    QTest::newRow("short file") << 100 << 800;
+    QTest::newRow("N equal to W") << 800 << 800;
+    QTest::newRow("one frame") << 1 << 300;
+}
+
+void TestPanels::overviewColumnsCoverEveryFrame()
+{
+    // The columns' frames follow each other without gaps from frame 0 to the last, and the
+    // columns said to hold a frame are those whose frames include it.
+    QFETCH(int, frames);
+    QFETCH(int, width);
+    auto file = PanelTestFile::Synthetic(frames, [](int) { return 0; });
+    COverviewPeaks peaks;
+    peaks.Map(file.get(), width);
+    int next = 0;
+    for (int x = 0; x < width; ++x) {
+        const auto [first, end] = peaks.Frames(x);
+        QVERIFY(first < end);
+        QVERIFY(first == next || (first == next - 1 && end == next)); // several columns a frame
+        next = std::max(next, end);
+        const int step = peaks.SampleStep(x);
+        QVERIFY(peaks.FirstSample(x) < end);
+        QCOMPARE(peaks.FirstSample(x) % step, 0);
+    }
+    QCOMPARE(next, frames);
+    for (int f : { 0, frames / 3, std::min(frames / 2 + 1, frames - 1), frames - 1 }) {
+        const auto [lo, hi] = peaks.ColumnsOf(f, f);
+        QVERIFY(lo <= hi);
+        for (int x = 0; x < width; ++x) {
+            const auto [first, end] = peaks.Frames(x);
+            const bool holds = first <= f && f < end;
+            QVERIFY2(holds == (lo <= x && x <= hi),
+                qPrintable(QString("frame %1 column %2").arg(f).arg(x)));
+        }
+    }
 }
 
 void TestPanels::overviewOfShortFileUsesLastFrame()
