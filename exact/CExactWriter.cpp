@@ -206,11 +206,13 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
         result.error = "输出文件 " + path + " 与输入文件相同。";
         return false;
     }
-    // A file without audio of its inputs (nothing at all, or only frames made here such as a
-    // silent carrier) is of no use to anyone: nothing is written.
+    // A file without audio of its inputs (nothing at all, or only a lone silent carrier made
+    // here) is of no use to anyone: nothing is written. Frames that stand for source frames
+    // whose data was never sent are made here too (silenced, as decoders play them): a piece of
+    // them beside its carrier is written.
     const bool copiesAudio = std::any_of(plan.Items().begin(), plan.Items().end(),
                                          [](const CExactPlan::Item &item) { return item.input >= 0; });
-    if (!copiesAudio) {
+    if (!copiesAudio && plan.Frames() < 2) {
         result.error = "没有可写入的音频帧，未创建 " + path + "。";
         return false;
     }

@@ -48,8 +48,9 @@ void MergeOrderTest::init()
 
 QString MergeOrderTest::Make(const QString &name, int seconds)
 {
-    // Two frames, padded to the size `seconds` take at 128 kbit/s (the estimate reads the size).
-    QByteArray bytes = fixtures::Frames(0, 2);
+    // Three frames (a stream starts with three chained frames), padded to the size `seconds`
+    // take at 128 kbit/s (the estimate reads the size).
+    QByteArray bytes = fixtures::Frames(0, 3);
     if (seconds > 0)
         bytes.append(seconds * 16000 - bytes.size(), '\0');
     const QString path = m_dir->filePath(name);
