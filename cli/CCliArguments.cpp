@@ -22,7 +22,7 @@ enum OptionId {
     OptTags
 };
 
-struct OptionSpec {
+struct OptionKind {
     const char *longName;
     char shortName; // 0: none
     bool takesValue;
@@ -30,7 +30,7 @@ struct OptionSpec {
     OptionId id;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionKind kOptions[] = {
     {"help", 'h', false, kAll, OptHelp},
     {"version", 'V', false, kAll, OptVersion},
     {"version", 'v', false, kAll, OptVersion}, // as quorvel and tamsor spell it
@@ -54,32 +54,32 @@ constexpr OptionSpec kOptions[] = {
 };
 
 struct Given {
-    const OptionSpec *spec;
+    const OptionKind *option;
     QString value;
     QString spelled; // as typed, for messages
 };
 
-const OptionSpec *FindLong(const QString &name)
+const OptionKind *FindLong(const QString &name)
 {
-    for (const OptionSpec &spec : kOptions) {
-        if (name == QLatin1String(spec.longName))
-            return &spec;
+    for (const OptionKind &option : kOptions) {
+        if (name == QLatin1String(option.longName))
+            return &option;
     }
     return nullptr;
 }
 
-const OptionSpec *FindShort(QChar c)
+const OptionKind *FindShort(QChar c)
 {
-    for (const OptionSpec &spec : kOptions) {
-        if (spec.shortName && c == QLatin1Char(spec.shortName))
-            return &spec;
+    for (const OptionKind &option : kOptions) {
+        if (option.shortName && c == QLatin1Char(option.shortName))
+            return &option;
     }
     return nullptr;
 }
 
-QString Spelled(const OptionSpec &spec)
+QString Spelled(const OptionKind &option)
 {
-    return QStringLiteral("--") + QLatin1String(spec.longName);
+    return QStringLiteral("--") + QLatin1String(option.longName);
 }
 
 std::optional<int> WholeNumber(const QString &text, int min, int max)
@@ -108,7 +108,7 @@ CliRequest::SplitMode ModeOf(OptionId id)
 bool Apply(const Given &given, CliRequest &request, QString &error)
 {
     const QString &v = given.value;
-    switch (given.spec->id) {
+    switch (given.option->id) {
     case OptJson: request.json = true; return true;
     case OptQuiet: request.quiet = true; return true;
     case OptDryRun: request.dryRun = true; return true;
@@ -138,7 +138,7 @@ bool Apply(const Given &given, CliRequest &request, QString &error)
     case OptCue:
     case OptLabels:
         if (v.isEmpty()) {
-            error = QStringLiteral("%1 后面需要一个文件").arg(Spelled(*given.spec));
+            error = QStringLiteral("%1 后面需要一个文件").arg(Spelled(*given.option));
             return false;
         }
         request.sheet = v;
@@ -297,14 +297,14 @@ CCliArguments::Parsed CCliArguments::Parse(const QStringList &arguments)
         if (word.startsWith(QLatin1String("--"))) {
             const qsizetype eq = word.indexOf(QLatin1Char('='));
             const QString name = word.mid(2, eq < 0 ? -1 : eq - 2);
-            const OptionSpec *spec = FindLong(name);
-            if (!spec) {
+            const OptionKind *option = FindLong(name);
+            if (!option) {
                 if (error.isEmpty())
                     error = QStringLiteral("未知选项“%1”").arg(word.left(eq < 0 ? -1 : eq));
                 continue;
             }
-            Given g{spec, QString(), QStringLiteral("--") + name};
-            if (spec->takesValue) {
+            Given g{option, QString(), QStringLiteral("--") + name};
+            if (option->takesValue) {
                 if (eq >= 0)
                     g.value = word.mid(eq + 1);
                 else if (i + 1 < arguments.size())
@@ -314,8 +314,8 @@ CCliArguments::Parsed CCliArguments::Parse(const QStringList &arguments)
             } else if (eq >= 0 && error.isEmpty()) {
                 error = QStringLiteral("选项 %1 不带值").arg(g.spelled);
             }
-            help = help || spec->id == OptHelp;
-            version = version || spec->id == OptVersion;
+            help = help || option->id == OptHelp;
+            version = version || option->id == OptVersion;
             given.push_back(g);
             continue;
         }
@@ -323,16 +323,16 @@ CCliArguments::Parsed CCliArguments::Parse(const QStringList &arguments)
             // Short options, several flags may share one dash; a value follows its letter
             // directly or as the next word.
             for (qsizetype k = 1; k < word.size(); ++k) {
-                const OptionSpec *spec = FindShort(word[k]);
-                if (!spec) {
+                const OptionKind *option = FindShort(word[k]);
+                if (!option) {
                     if (error.isEmpty())
                         error = QStringLiteral("未知选项“-%1”").arg(word[k]);
                     break;
                 }
-                Given g{spec, QString(), QStringLiteral("-") + word[k]};
-                help = help || spec->id == OptHelp;
-                version = version || spec->id == OptVersion;
-                if (spec->takesValue) {
+                Given g{option, QString(), QStringLiteral("-") + word[k]};
+                help = help || option->id == OptHelp;
+                version = version || option->id == OptVersion;
+                if (option->takesValue) {
                     if (k + 1 < word.size())
                         g.value = word.mid(k + 1);
                     else if (i + 1 < arguments.size())
@@ -376,12 +376,12 @@ CCliArguments::Parsed CCliArguments::Parse(const QStringList &arguments)
     CliRequest &request = parsed.request;
     const unsigned bit = 1u << request.command;
     for (const Given &g : given) {
-        if (!(g.spec->commands & bit)) {
+        if (!(g.option->commands & bit)) {
             parsed.error = QStringLiteral("选项 %1 不能用于 %2 命令")
                                    .arg(g.spelled, CommandName(request.command));
             return parsed;
         }
-        const CliRequest::SplitMode mode = ModeOf(g.spec->id);
+        const CliRequest::SplitMode mode = ModeOf(g.option->id);
         if (mode != CliRequest::NoMode) {
             if (request.splitMode != CliRequest::NoMode) {
                 parsed.error = QStringLiteral("一次只能选择一种分割方式（%1）").arg(g.spelled);
@@ -393,7 +393,7 @@ CCliArguments::Parsed CCliArguments::Parse(const QStringList &arguments)
             return parsed;
     }
     for (const Given &g : given) {
-        if ((g.spec->id == OptThreshold || g.spec->id == OptMin)
+        if ((g.option->id == OptThreshold || g.option->id == OptMin)
             && request.splitMode != CliRequest::Silence) {
             parsed.error = QStringLiteral("选项 %1 只能与 --silence 一起使用").arg(g.spelled);
             return parsed;
