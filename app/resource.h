@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every command, menu, dialog, control, picture, string and message number of Quorvel.
 // Widgets use these numbers as their objectName, so code and tests find a control the same way.

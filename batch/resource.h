@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tamsor's resource numbers: dialogs, pictures, strings, commands and controls. Every control's
 // objectName is its number as text, so the code and the tests find it the same way. Numbers are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks quorvel-cli, process start included, on the generated input of bench/run.sh:
 #   cli_split_vs_cp - split at 10 points (exact pieces)      vs  cp of the file      (target <= 1.5)
 #   cli_parallel    - 100 one-minute files split with -j 2   vs  the same with -j 1,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks exact pieces and clean joins (the exact-piece library through quorvel-bench) on the
 # generated 128 kbit/s 44.1 kHz stereo MP3 of bench/run.sh, side by side in one run:
 #   split  - exact split at 10 points          vs  plain split at the same points  (target <= 1.3)

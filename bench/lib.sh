@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared pieces of the benchmark scripts (sourced, not run).
 
 # make_bench_mp3 FILE MINUTES: the Quorvel benchmarks' input, unless FILE exists. A sweep on the

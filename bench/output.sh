@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks Quorvel's output jobs against peer tools on one long MP3 file, side by side:
 #   split      - the segment writer at 10 cut points (11 pieces), write phase   vs  cp FILE        (<= 1.5)
 #   split-tool - the same split, whole command (index + write)                   vs  mp3splt        (< 1, faster)

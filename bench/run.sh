@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks Quorvel's core against peer tools on a generated 128 kbit/s 44.1 kHz stereo MP3
 # (60 minutes, or 10 with --quick) and prints median times and ratios (ours / peer, lower is
 # better), ending with one "ratio NAME VALUE target TARGET" line per comparison. Then it runs the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks Quorvel on recordings of whole days (files generated here, deleted afterwards):
 #   index_bytes_per_frame  resident memory the frame index adds per frame       vs 32 bytes
 #   open_levels_peak_mb    peak memory of the real window opening the long file

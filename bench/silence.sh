@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks Quorvel's silence detection (index + decoding every frame on all cores + pause
 # search, the whole `quorvel-bench silence` command) on one long MP3 file, side by side:
 #   silence      vs  mpg123 -t FILE (decoding without output, one core)             (<= 0.6)

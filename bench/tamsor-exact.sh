@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks Tamsor's frame-accurate mode on one long MP3 file, side by side in one run:
 #   cut       - exact cut 10:00-20:00 (tamsor-bench cut --exact)   vs  cp of the bytes it wrote (target <= 2)
 #   cutprop   - exact cut 10:00-20:00                              vs  today's proportional cut  (target <= 2)

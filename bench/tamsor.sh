@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks Tamsor's engine against peers on one long MP3 file, side by side in one run:
 #   scan  - CMp3FileInfo::Scan (tamsor-bench scan)      vs  cat FILE >/dev/null   (target <= 2)
 #   split - split by size into 4 MB parts                vs  split -b 4m            (target <= 1.2)

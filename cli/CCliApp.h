@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // quorvel-cli from its arguments to its exit status: reads the arguments, prints help, version
 // or the usage error, or runs the command's jobs through the runner with the progress display,

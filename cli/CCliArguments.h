@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads quorvel-cli's arguments into a request: the command, its files, its options with their
 // values checked (times, numbers, the name pattern), or the reason the arguments are unusable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One command of quorvel-cli as the runner sees it: a number of independent jobs (one per input
 // file, or one for cut and join), each run on a worker thread into a result. The commands share

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts quorvel-cli prints about itself: the usage line of each command, the general and
 // per-command help, and the version. Text only.

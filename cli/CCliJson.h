@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The --json report: one document for the whole run with the command, whether it was a dry run,
 // and per input file its outputs (path, frames, times, title), its notes, the info command's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What quorvel-cli tells the user while it works, on stderr: on a terminal one bar redrawn in
 // place (files done, the share of the running jobs, their names) with failures and notes printed

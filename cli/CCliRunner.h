@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the jobs of one command on a pool of worker threads (one input file per job, as many jobs
 // at once as -j says) and keeps the calling thread for the display: it polls the running jobs'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a source for a command: the MP3 file opened and its frame index built, with the scan
 // reported as progress and stopped on an interrupt, or the reason (Chinese, naming the file) it

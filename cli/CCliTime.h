@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Times typed on the command line: the forms Quorvel's windows read ("1:02:03.5", "1:30",
 // "90.5", "90s", through CFrameTimeText), a whole number of seconds ("90", as Tamsor's pages read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // cut: one stretch of one source, from the frame that holds START to the frame before the one
 // that holds END (an END past the file's end means to its end), written as Quorvel's save-block

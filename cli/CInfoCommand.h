@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // info: each input scanned and described: format (MPEG version, layer, sample rate, channels, bit
 // rate and whether it varies), frames, playing length (the gapless length where the LAME header

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress of one running job as the runner's display reads it: a fraction in thousandths
 // that the job's thread sets and the display thread polls, and the stop flag that the job looks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // join: the inputs, in order, into the one file -o names, as Quorvel's merger joins them: a clean
 // join through CExactJoin (one new header frame for the whole), or with --plain the frames of

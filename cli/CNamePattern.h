@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The --name pattern of split: a file name with fields in braces that each piece fills in.
 // Fields: {name} (the source's name without its extension), {file} (with it, the wizard's base

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The outputs of one quorvel-cli run, shared by its parallel jobs: an output may not be any input
 // of the run (nor the same file under another name), nor an output another job already took,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output paths of split's pieces: the save wizard's numbered names ("<folder>/<source file
 // name>.<k>.MP3", k from 0) by default, or the --name pattern filled in for each piece (".MP3"

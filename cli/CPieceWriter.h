@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes one piece of a scanned source the way Quorvel's save wizard (CSegmentSaver) and
 // save-block dialog (CBlockSaver) write theirs: index frames [first, end) as an exact piece

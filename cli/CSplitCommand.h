@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // split: each input is scanned, cut where the chosen mode says (CSplitPlan), and its pieces are
 // written as the save wizard writes them (its segments and tag images in a SaveJob; exact

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where split cuts one source: the cut frames of the chosen mode (typed times, a CUE sheet, a
 // label list, the pauses found by the silence detector, every N seconds, K equal parts) turned

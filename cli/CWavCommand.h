@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // wav: each input decoded whole into a 16-bit PCM WAV file by the core's WAV export
 // (CWavExportThread), named "<name>.wav" beside the source, in the folder -o names, or -o itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one job of quorvel-cli hands back: the input it worked on, the files it wrote (or, in a
 // dry run, would write) with their place in the source, its notes, and its error when it failed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Recognises files of other audio and container formats (WAV, FLAC, Ogg, MP4 ...) by their first
 // bytes, so that they are refused with the reason instead of being searched for MPEG frames,

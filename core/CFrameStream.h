@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sequential frame reader of a whole MP3 stream: finds the frames one after the other from the
 // input's current position, optionally loads their bytes, then decodes them all to PCM or writes

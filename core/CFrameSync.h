@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the frames of an MPEG audio stream lie in a file, by the rules decoders follow. A header
 // is any acceptable combination of version, layer, bit rate (free format too) and sample rate.

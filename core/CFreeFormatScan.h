@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Free-format streams (bit rate index 0), whose headers do not give the frame size: the first
 // header fixes the stream, the distance to the next header of the same stream gives the frame

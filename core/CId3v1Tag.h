@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reader of the ID3v1 block at the end of an open MP3 file: keeps the raw bytes of title,
 // artist, album, year and comment of the block last read and renders them back as a 128-byte

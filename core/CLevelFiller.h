@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The measuring queue of a scanned CMp3File's waveform levels. Worker threads, each with a decoder
 // and level meter of its own, measure two kinds of work: the front (the frames a view lacks now,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measures waveform levels of a CMp3File's frames: the largest absolute sample that a frame
 // gives in a sequential decode of the whole index. A frame's output depends on the bit

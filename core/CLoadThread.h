@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file loading task: on its own idle-priority thread it builds the frame index of one path
 // and, unless quick loading is on, the levels of every fifth frame, then hands the finished

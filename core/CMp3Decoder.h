@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One independent MP3 decoder instance (libmpg123 in feed mode, one handle per instance) for
 // every layer. It owns only its own decoding state; it knows nothing of files. Use it from one

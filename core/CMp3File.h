@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open MP3 file: its descriptor, the audio start behind leading ID3v2 tags, the frame index
 // (one 32-byte CMp3Frame per frame found, held by value), the scan cursor, a decoder instance for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One MPEG audio frame header: its four header bytes, its place in the file and the values
 // derived from them. As an index entry of a CMp3File it is 32 bytes: offset, owner, header

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One output file while it is written. The bytes go to a new hidden file beside the final name,
 // which takes that name only once the write is complete (Commit), so a half-written output

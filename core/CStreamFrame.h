@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One frame found by the sequential stream reader: its header values, its length and, when the
 // reader loads data, its bytes (header included). It owns its bytes; it knows nothing of files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Background task that converts a whole MP3 file into a 16-bit PCM WAV file: leading ID3v2 tags
 // skipped, every frame decoded as it is read through a CFrameStream of its own (memory does not

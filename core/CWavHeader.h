@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The canonical 44-byte RIFF/WAVE header of a 16-bit PCM file. It holds the header's values and
 // writes them little-endian; it knows nothing of the PCM behind it.

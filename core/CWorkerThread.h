@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Base of the background tasks: the thread is made on the first Resume() at the chosen priority
 // (idle for every task) and runs Run() once. The object outlives its thread; the owner deletes a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening files to read and naming what went wrong: every reader of outside files opens through
 // here, so a named pipe never blocks a window and a folder or device is refused the same way

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The table rules of MPEG audio frame headers shared by every reader of frames: bit rates,
 // sample rates, frame lengths and the sizes a Layer III frame spends on side information.

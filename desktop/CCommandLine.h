@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The options every program of the set answers before it needs a display: --help and --version
 // print and end the program, an unknown option is a usage error. Runs before QApplication exists,

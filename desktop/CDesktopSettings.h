@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop settings of one program, read from the group "Desktop" of its settings file and
 // never written: whether file arguments are read (and a second start hands them to the running

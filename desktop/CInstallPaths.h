@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a program finds the data installed with it: a folder beside the executable (the build
 // tree) or `share/<program>/<name>` of the prefix the executable was installed into. Reads

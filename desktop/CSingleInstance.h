@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per user and program: the first start takes a lock file and listens on a local
 // socket in the user's runtime folder; a later start sends its file arguments there and ends. Owns

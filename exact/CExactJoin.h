@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Clean joins of MP3 files: every input's header frame is dropped and one new header frame
 // describes the whole (frames, bytes, TOC, delay of the first input, padding of the last).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Exact pieces of one source: the piece of index frames [first, end) plays exactly the source's
 // gapless samples from (first - h) * spf - z to (end - h) * spf - z (clamped to the source), with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CExactPlan.h"
 
 int CExactPlan::AddInput(const CExactSource *source)

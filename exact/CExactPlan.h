@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an exact output consists of, decided before a byte is written: the list of byte runs
 // copied from inputs and of frames made here (reservoir carriers, silenced frames), the offsets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One input of the exact writers seen through its frame table: whether it can be cut exactly
 // (Layer III, fixed rate and version, no free format), its header frame, its gapless model

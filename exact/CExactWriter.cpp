@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "CExactWriter.h"
 
 #include "CExactPlan.h"

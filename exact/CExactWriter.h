@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes a CExactPlan to a file: the header frame (when exact) with a placeholder music CRC,
 // then every item streamed through one fixed buffer while the music CRC runs, the trailer, and

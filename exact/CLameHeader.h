@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A Xing/Info header frame with its LAME extension: reads the fields of a source's first frame
 // (Xing or Info tag, VBRI detected only) and builds a new header frame for a piece or a join

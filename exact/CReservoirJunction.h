@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a frame that reaches back into the bit reservoir across the start of its input (its
 // main_data_begin points before the input's first data byte) continues the stream that ends

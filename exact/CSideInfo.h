@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The layout of one Layer III frame read from its first bytes: header fields, CRC, side-info
 // size, where the data area starts, main_data_begin (the bit reservoir back-pointer) and the

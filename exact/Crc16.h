@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two CRC-16 variants of MPEG audio files: CRC-16/ARC (reflected 0xA001, init 0) of the LAME
 // tag's music and tag checksums, and the frame CRC of protected Layer III frames (0x8005, init

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small input and result structs of the exact writers (CExactPiece, CExactJoin): what a
 // caller may pass along (progress and cancel, a trailer such as an ID3v1 block) and what it gets

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package "quorvel" of both programs (`cpack` in the build folder). Library
 # dependencies come from dpkg-shlibdeps; the rest are what Qt loads at run time and what the
 # Chinese interface needs to show.

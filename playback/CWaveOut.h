@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small wave-out device over QAudioSink: it plays queued PCM buffers in order and calls back
 // when each buffer has been handed to the sound system. It owns the sink and a thread of its

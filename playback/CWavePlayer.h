@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plays the open MP3 file from a chosen frame: five frames at a time are decoded into one of two
 // alternating 102400-byte buffers and queued with the wave-out device, and the frame about to be

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and runs each for the given number of seconds.
 # BUILD_DIR may name an existing build of the same configuration (CI reuses its ASan+UBSan build).
 set -euo pipefail

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared settings of the build scripts (sourced, not run).
 
 # Generator arguments for a build folder: Ninja for a new folder when it is installed (it schedules

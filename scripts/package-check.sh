@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from a Release build folder (default build/) and checks it as Debian
 # checks its archive: lintian with no error and no warning, AppStream data valid at the pedantic
 # level. Run by CI after the tests.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that building, running and testing need (only the missing ones).
 set -euo pipefail
 PKGS="qt6-base-dev qt6-multimedia-dev qt6-translations-l10n libmpg123-dev cmake ninja-build g++ pkg-config

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds and runs every test through CTest with a real (null) sound sink.
 # BUILD_DIR and extra CMake arguments (CMAKE_ARGS) select other builds, e.g. with sanitizers.
 set -euo pipefail

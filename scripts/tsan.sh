@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the tests labelled "tsan" (the threaded code) with clang's ThreadSanitizer and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."

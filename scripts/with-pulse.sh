@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a command with a PulseAudio server that plays into a null sink, so sound tests have a
 # real output device; the server is stopped afterwards. The command's exit code is returned.
 set -u

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where tag bytes meet Unicode: tag texts and other raw file bytes carry Chinese
 // in GBK (code page 936). It converts text only; it knows nothing of tag layouts.

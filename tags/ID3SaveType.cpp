@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ID3SaveType.h"
 
 #include "Id3v1Record.h"

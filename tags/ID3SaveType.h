@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tag policy of saved pieces (the ID3SaveType setting): 0 each piece gets the tag typed for
 // it, 1 a copy of the source's ID3v1 tag, 2 (and any other value) no tag. It decides which

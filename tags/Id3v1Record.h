@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One 128-byte ID3v1 tag record: "TAG", title, artist, album (30 bytes each), year (4),
 // comment (30, an ID3v1.1 track number carried inside it) and the genre byte. It builds and

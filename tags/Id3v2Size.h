@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The size of the ID3v2 tags at the head of an MP3 file by the published ID3v2 rules: a 10-byte
 // header "ID3", version (< 0xFF), revision (< 0xFF), flags and a 28-bit syncsafe size, plus a

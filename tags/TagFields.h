@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tag field set of a piece of audio: title, artist, album, year and comment as raw bytes
 // (GBK for Chinese text), with the widths the ID3v1 record gives them. No genre, no track.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog "增加分割点" (155): one cut point at a typed frame, or the file divided into a typed
 // number of equal parts. It only collects the request; the caller applies it to the cut points.

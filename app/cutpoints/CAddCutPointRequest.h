@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the add-cut-points dialog hands back (one point at a frame, or equal parts with an
 // optional clear) and how it changes a cut point list. It owns no list and shows nothing.

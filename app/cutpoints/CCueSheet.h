@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A CUE sheet read from bytes: the disc's title and performer, the FILE names, the tracks with
 // their INDEX 01 position (in CUE frames, 75 per second), title and performer, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes cut points as a UTF-8 CUE sheet: one TRACK per piece (the first at 00:00:00), with the
 // pieces' titles and performers, the disc's title and performer, and the MP3 file's name.

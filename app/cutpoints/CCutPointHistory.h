@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Undo and redo of the cut point list: each step keeps the list (and the piece texts an imported
 // sheet gave) before and after one user action, under the action's name. It owns only these

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a CUE sheet or label file gives the cut point list: the cut frames (ascending, no frame
 // 0), one title/artist/album per piece (piece k starts at cut k; piece 0 runs from the start)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cut point list: up to 1024 frame numbers in ascending order, the segment and block lists
 // derived from it, and the ".ptl" cut point file. It knows nothing of the open file or of the

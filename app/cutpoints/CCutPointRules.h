@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which cut points an open file allows. Every piece the points make must hold an audio frame,
 // both as the save wizard cuts them (segments [0, c0], [c0 + 1, c1], ..., [cLast + 1, N - 1])

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame grid of one MP3 file as exact sample counts: sample rate, samples per frame and
 // frame count. It maps outside times (CUE frames, seconds in microseconds) to the frame that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Time texts of frames as the main window, the information panel and the cut point editor show
 // them: "%d:%d:%d(fr=%d)" from exact sample counts of the file, either where a frame starts or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Label lists as audio editors write them: one "start<TAB>end<TAB>label" line per label, times
 // in seconds with a decimal point. It reads them (skipping and counting lines that do not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cut point editor "分割点管理" (135): lists the segments between the cut points and deletes
 // points, changing the caller's list in place (there is no undo). The rows come from

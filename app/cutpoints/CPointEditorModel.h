@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of the cut point editor: one per segment between the cut points (from, to and
 // duration as texts) and the two edits the editor offers, made in place on the caller's cut

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finds the pauses of an MP3 file: it decodes every frame (on several threads, one decoder
 // each) to the frame's peak level, then finds runs of frames whose peak stays below a threshold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "查找静音…" dialog: pause detection settings, a search that decodes the file on a worker
 // thread with progress and cancel, the pauses found (or a threshold to try when there are none)

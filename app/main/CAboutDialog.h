@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About window (dialog 100): a 400 x 300 window without a caption that shows the program's
 // About picture and one button "关闭(&C)" that closes it. It has no other behaviour.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The choice shown after a cut point list file was read: replace the current cut points by the
 // file's (choice 0) or add the file's to them (choice 1). It only asks; the main window acts.

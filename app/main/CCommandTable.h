@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed facts of the main window's commands: menu text, key, status bar prompt and tooltip
 // (the string table), whether the command needs an open file, and the toolbar order. Plain data;

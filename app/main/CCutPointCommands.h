@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's commands on the cut point list: inserting, adding (one point or equal
 // parts), clearing, editing, the ".ptl" file, CUE and label files in and out with the piece

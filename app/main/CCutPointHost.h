@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the cut point commands need of the window they serve: the waveform panel that owns the
 // list, the open file, the command actions, the settings, a file chooser, the status bar and a

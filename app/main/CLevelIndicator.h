@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status bar's note that the open file's waveform levels are still being measured in the
 // background, with the share done (CLevelProgress). The measurement has no signals, so the note

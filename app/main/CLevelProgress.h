@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main window says about the open file's background level measurement (CLevelFiller):
 // nothing while none runs, else the share of frames handled, as "正在测量波形电平… 42%". It keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dialog "MP3 信息" (153): a two-column list of what CMP3InfoRows reads from the open file.
 // It reads the file once when it opens and changes nothing; the file is not owned.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The label and value rows that the MP3 information dialog lists for an open file: its path,
 // the format of frame 0, the frame count and the fields of its ID3v1 tag decoded from GBK. It

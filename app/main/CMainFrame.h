@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window of Quorvel: menus, keys, toolbar and status bar, the client view, opening a file
 // (dialog, recent list, drop) through the loading task, and every command by its number. It owns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress window (dialog 133): a small captionless window with the label 1001 and the bar
 // 1000, shown modeless while a file loads or converts. Made cancelable it also has the button

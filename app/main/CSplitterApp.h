@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application object of Quorvel: one copy per session (a lock file named after
 // "Quorvel MUTEX"), Chinese texts for Qt's own buttons, and the main window. A file named on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The picture toolbar of the main window: it paints a tiled background and, for every button,
 // the 37 x 40 image of its state (normal, under the pointer, pressed, disabled) cut from four

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialog 167 "ID3 标签": five free-text fields that page 3 of the save wizard gives to every
 // segment at once. It owns only its edits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The figures of the save-block list: for each block its start, stop and duration as "h:m:s"
 // from the file's exact sample counts (the same times every window shows), and its size as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Worker of the save-block dialog: writes the frames first ... end - 1 of the open file to one
 // file (as they are, or as an exact piece with its own header frame), with no tag, on a thread

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes one output file made of frames copied byte for byte, from the open file's index or from
 // any file by offset, plus extra bytes (a tag). Frames that lie back to back in their source are

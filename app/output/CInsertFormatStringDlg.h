@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialog 168 "插入信息": the user picks one tag field; on OK it yields that field's name token
 // for the file-name format. It owns only its radio buttons.

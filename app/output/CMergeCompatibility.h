@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether files can be joined into one playable stream: reads the first audio frame of each
 // input (behind any leading ID3v2 tags) and finds the first input whose MPEG version, sample

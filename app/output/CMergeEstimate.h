@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The figures the merge dialog shows for one input file: the first frame's bit rate and a
 // playing time estimated from the whole file size at that bit rate. It reads the file's head

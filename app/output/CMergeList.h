@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file list of the merge dialog (control 1054): whole rows, several selectable, new rows at
 // the end in the order they come. Rows are reordered by dragging (the selected rows go together,

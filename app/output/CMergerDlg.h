@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialog 158 "MP3 合并": the list of files to join (names, with the full path as tooltip) with
 // their bit rates and estimated times, in the order they were added and reordered with 上移/下移

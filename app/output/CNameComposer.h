@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Output file names of the save wizard: numbered names ("<folder>/<base>.<n>.MP3") and names
 // composed from fields of a segment's tag image joined with "_" (a piece whose composed name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks that keep an output from being written over a file that the same operation still reads
 // (the open source, an input of a merge), and the messages that tell the user so. It reads file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decides which progress reports of a background job are worth sending: a bar cannot show a
 // change faster than the screen refreshes, so a report goes out at most every 20 ms unless the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialog 169 "保存区块为...": lists the blocks between the cut points with their times and
 // sizes and writes the chosen one, without a tag, to a file the user names. It owns its copy of

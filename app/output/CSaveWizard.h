@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The save wizard "MP3 分割文件保存向导": pages 1 to 7 over one SaveJob (page 3 only when each
 // piece gets its own tag; when each gets the source's tag, the segments' images are that tag, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Common frame of the save wizard's pages: the side picture on the left, the title label 1067
 // in the wizard's title font at the top and an area below it for the page's own controls. It

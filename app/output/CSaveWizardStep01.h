@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 1 of the save wizard (dialog 160): the welcome text listing the steps. It changes nothing
 // in the job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 2 of the save wizard (dialog 161): base name, numbered or composed names, the start
 // number and the list of name tokens. Next stores them in the job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 3 of the save wizard (dialog 162), shown when each piece gets its own tag: the segment
 // list and five edits that rewrite the selected segment's tag image on every user edit, and

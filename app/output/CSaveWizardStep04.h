@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 4 of the save wizard (dialog 163): the output folder, typed or chosen through a folder
 // chooser (the platform's folder dialog unless one is handed in). Next checks that it exists

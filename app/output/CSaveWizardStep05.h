@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 5 of the save wizard (dialog 164): a checked row per segment; Next stores the checks as
 // the segments' selection. It is the last page before writing, so it also refuses names that

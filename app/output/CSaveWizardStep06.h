@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 6 of the save wizard (dialog 165): makes and starts the segment saver when first shown,
 // shows its progress on two bars and asks before a cancel. It owns the saver; a saver still

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 7 of the save wizard (dialog 166): the end of the run. It names the files that could not
 // be written, if any, and on Finish opens the output folder when asked to, through an opener the

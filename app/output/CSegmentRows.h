@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows that wizard pages 3 and 5 show for the segment list: start frame, end frame and the
 // duration in whole seconds from the file's exact sample counts, so a segment shows the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Background writer of the save wizard: writes every selected segment of its own copy of the job
 // as one file (the segment's frames, or an exact piece of them when the job asks for one, then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Building and reading the 128-byte tag image of a segment from the texts the user sees (GBK
 // bytes cut at their field's width, zero padding, genre 0) or from the source file's own ID3v1

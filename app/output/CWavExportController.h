@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's side of the WAV export: asks for the destination, shows a progress window
 // with the main window disabled, runs a CWavExportThread and reports its outcome. It owns the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The side picture of the save wizard pages (picture 161): drawn once in code, a tall strip with
 // a blue gradient, a waveform cut into pieces by dashed cut lines and a note sign. It owns

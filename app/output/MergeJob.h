@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Background job of the merge dialog: copies the frames of every input, in order, into one
 // output file (leading ID3v2 tags skipped, no tag added); a CFrameStream per input finds the

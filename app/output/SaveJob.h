@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One run of the save wizard: the segment list with each piece's selection and tag image, the
 // open file they come from (not owned), and the naming inputs. The wizard pages fill it; the

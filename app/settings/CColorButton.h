@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A push button that shows one colour as a swatch: a button frame (pressed while held down) with
 // the rectangle inset by 6 pixels filled in its colour, and no text. It holds the colour only;

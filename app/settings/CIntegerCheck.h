@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The integer check of dialog fields: reads a line edit as a signed 32-bit integer and, when it
 // does not hold one, tells the user in an "错误" box and puts the focus back on the field. It

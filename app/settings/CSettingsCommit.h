@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Takes the values of the general settings page over into the settings store after the settings
 // sheet was confirmed: the two save choices, quick loading and, when it names an existing

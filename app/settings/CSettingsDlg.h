@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings sheet "设置": a tab widget with the pages "常规" and "外观设置" and OK/Cancel.
 // It edits copies of the store's values; Commit() takes them over after OK. The waveform it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page "常规" of the settings sheet: output folder with its two save choices, the ID3 tag
 // policy, quick loading and exact cutting. It works on its own copy of the values; the sheet

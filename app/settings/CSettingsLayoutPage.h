@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page "外观设置" of the settings sheet: the seven waveform colours on colour buttons and the
 // two built-in colour schemes. It reads the store's colours when it is first shown and writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The persistent settings of Quorvel: default output folder, two save choices, seven waveform
 // colours, the quick-load switch and the recent-files list, read when the store is made and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "转到" dialog: one field that takes a time (seconds such as 75 or 75.5, H:MM:SS.ss or
 // MM:SS.ss) or a frame number of the open file ("fr=2890", "帧 2890", or the window's own

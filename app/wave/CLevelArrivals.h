@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Brings a file's "levels arrived" news, which its CLevelFiller gives on worker threads, to the
 // GUI thread: it takes the stretch of frames that arrived there and tells it on with Arrived(),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The information strip at the top of the view: the frame count of the open file and the times
 // of the first visible, last visible and cursor frames, with a play and a stop button. It keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The overview of the position control: the whole file squeezed into the control's width, the
 // window that marks the stretch the waveform panel shows, and the scroll position a dragged

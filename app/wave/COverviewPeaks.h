@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The level of each pixel column of the overview: the largest level known among the column's
 // frames (every fifth frame, as the load measures them, once a column holds five frames or more;

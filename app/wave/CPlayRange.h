@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stretches of frames that the panel's play and zoom commands use, as plain arithmetic over
 // the cut point list: the segment around the cursor, the stretch around the nearest cut point and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The position control: an overview of the whole file's waveform squeezed into its width (each
 // column the largest known level of its frames), with the window that marks the stretch the

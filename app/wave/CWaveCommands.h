@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's commands on the waveform view (numbers 33100-33199): zoom, following
 // playback, playing the segment or the stretch around a cut point, the cursor keys and "转到".

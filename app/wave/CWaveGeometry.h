@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the waveform panel puts each frame: k frames per pixel column (five unless zoomed) from a
 // scroll position, the stretch of frames a panel of a given width shows (pulled back at the end

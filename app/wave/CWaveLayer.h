@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The cached waveform layer of the waveform panel: grid, time ruler, level bars, ruler marks and
 // labels for one visible stretch at one zoom, kept as a picture and drawn anew only when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven colours the waveform panel and the position control draw with, taken from the
 // settings store at the moment of drawing, and the dimmed form of a colour used outside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The waveform panel: draws the open file at a zoom of 1 frame per pixel column up to the whole
 // file (five by default) under a time ruler, with the cut points and the dashed cursor, scrolls

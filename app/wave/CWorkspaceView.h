@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The client view of the main window: the information panel (50 px), the position control
 // (70 px) and the waveform panel (the rest), stacked top to bottom, and the wiring between them.

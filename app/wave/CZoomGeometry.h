@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The zoom of the waveform panel as plain arithmetic: the ladder of zoom levels (frames per
 // pixel column), the level that fits the whole file or one stretch into the panel, the scroll

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The fixed texts and captions of Tamsor's message boxes (UTF-8), shared by the engine, the
 // window and the command-line driver so that all of them say exactly the same.

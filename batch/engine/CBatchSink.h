@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What an engine operation tells the outside: progress positions and message boxes. The window
 // implements it with a progress bar and QMessageBox, the command-line driver by printing; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The batch loop of the split pages: splits every listed file in list order with one part size,
 // moving the progress bar one step per file. A file that fails is reported by the splitter and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cuts one time range out of a file into "Cut_" plus its name: start offset and length are found
 // by proportion of the file size to the playing time and rounded to whole 1024-byte blocks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The files of one batch job that failed, each with its reason, and the report that ends such a
 // job in place of the done message: which files failed and why, so that neither a window nor the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One POSIX file descriptor, closed when the handle goes: open for reading (without waiting and
 // regular files only, so a named pipe cannot hang an operation) or create for writing, whole

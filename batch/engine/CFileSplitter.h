@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Splits one file into numbered parts ("1__name.mp3", "2__name.mp3", ...) of a fixed byte size,
 // rounded up to whole 4096-byte blocks; the last part holds the rest. A part is only made for

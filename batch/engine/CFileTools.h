@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small path helpers of the batch engine: folder creation, file names, sizes and whether two
 // paths name one file. Paths are byte strings in the file system's encoding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Joins the listed files, in list order, into "merge.mp3" in the output folder: a plain byte
 // concatenation in 102400-byte blocks; tags stay where they stood and nothing is re-measured.

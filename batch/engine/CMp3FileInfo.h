@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measures the playing time of one MP3 file by walking its frame headers: the first header fixes
 // MPEG version and layer, every header found adds its frame's time. It reads 4 bytes per frame and

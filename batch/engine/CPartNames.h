@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The names that the parts of each source of one split job carry behind "n__": the source's own
 // file name, unless another source of the list has the same name (letter case ignored, as some

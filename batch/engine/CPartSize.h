@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the split pages turn their counts into a part size in bytes: megabytes per part, or seconds
 // per part in proportion to the reference file's size and playing time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads big-endian 32-bit words at any offset of a file (through a window filled by positioned
 // reads) or of bytes in memory. The frame scan asks for one word per header or per search step;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The time text HH:MM:SS.cc of the batch cutter and its conversions: from the player's
 // milliseconds to text, and from a typed or taken text to hundredths of a second.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cuts one time range out of a file into "Cut_" plus its name, to the frame: the output runs from
 // the start of the frame holding the start time to the start of the frame holding the end time,

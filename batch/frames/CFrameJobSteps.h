@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every frame-accurate job does around one output: the writer's progress turned into the
 // job's steps with the caller's cancel polled between blocks, and the reports of a job that stops.

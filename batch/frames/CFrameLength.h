@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playing time of one file as the frame-accurate mode measures it: the file is opened (as
 // every reader opens outside files), scanned, and its audio frames summed by CFrameTimeline.

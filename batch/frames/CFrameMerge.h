@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Merge of the frame-accurate mode: the clean join of the listed files into "merge.mp3" (one new
 // header frame, the inputs' header frames dropped, adjacent exact pieces rejoined byte for

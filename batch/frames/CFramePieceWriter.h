@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Writes pieces of one file's timeline: whole frames only, never tag bytes. Streams the exact
 // writers can cut get their own header frame, the reservoir carried and sample-exact ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Split by size, to the frame: consecutive frame ranges of a timeline whose pieces, as
 // CFramePieceWriter writes them (own header frame, reservoir carrier and lead frames included),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Split to the frame, for every listed file on its own frames: parts of a fixed length (part k
 // runs from the frame holding k*N to the frame holding (k+1)*N, so every part is N within one

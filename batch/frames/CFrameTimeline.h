@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playing time of one scanned MP3 file, frame by frame: which byte ranges are its audio
 // frames (the Xing/Info/VBRI header frame, leading and trailing tags and a frame cut short by the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checked time entry of Tamsor's frame-accurate mode: reads typed times ("1:30" is 1 minute 30
 // seconds; HH:MM:SS.cc, MM:SS(.cc) and plain seconds with decimals), part lengths (1 s to 24 h),

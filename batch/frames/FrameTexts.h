@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts (UTF-8) of Tamsor's frame-accurate jobs that today's engine has no text for; the
 // done texts and captions stay those of BatchTexts.h. Texts with a file name are built by the

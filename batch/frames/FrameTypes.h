@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small input and result structs of Tamsor's frame-accurate jobs (CFrameCut, CFrameSplit,
 // CFrameMerge): how a caller cancels, and what it gets back (the files written, their folder,

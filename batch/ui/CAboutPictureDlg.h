@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About picture: the welcome picture alone, without frame; a left click anywhere closes it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tamsor's start-up: Qt's own texts in Chinese, the dialog font, the files named on the command
 // line, the welcome picture and then the main dialog, modally. Owns nothing beyond one run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tamsor's main dialog: the tab control with the four pages (cut range, split by size, split by
 // time, merge), the check box of the frame-accurate mode below them, and the buttons for

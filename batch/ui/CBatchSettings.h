@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tamsor's stored choices: the output folder of every page, the finishing options (ask before
 // replacing, remember folders, report written files), the frame-accurate mode and the split

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt's own file and folder choosers as the pages use them (not the desktop's native dialogs, so
 // that they look the same everywhere and tests can drive them). Filters come in the "a|b|" form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 1: chooses a source, previews it with a small player, takes start and end of the piece
 // from the playing position (or as typed time texts, checked before the cut) and cuts it into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Places controls by the dialog units of Tamsor's dialog templates: one unit is 1.5 pixels in the
 // 9-point dialogs (main dialog and pages) and 1.75 x 1.625 pixels in the 10-point ones, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The donation dialog: our own note that Tamsor is free and how to support it without paying.
 // No buttons; Esc or Enter closes it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the paths and texts of the window (Unicode) into the engine's byte strings and back.
 

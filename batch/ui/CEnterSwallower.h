@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps Return and Enter typed in a page's boxes from reaching the Tamsor dialog, where they
 // would press the page's default button (a file chooser).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The report-style file list of pages 2 to 4 (control 1068): whole-row selection, rows appended
 // at the end, path in column 0 (it takes the width the other columns leave, so none is clipped).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Measures files' playing time on a worker thread so that the window stays responsive while a
 // long file is scanned. Each request gets a token; Measured(token, result) follows on the owner's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows a frame-accurate job (CFrameCut, CFrameSplit, CFrameMerge) on a page through the page's
 // CPageSink: progress, messages and written files pass through; the job's own "cancelled"

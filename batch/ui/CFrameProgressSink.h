@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows a frame-accurate job's progress the way the proportional jobs show theirs: the page's bar
 // counts files and its text says "第 x/y 个文件 n%". The jobs report steps over all their work

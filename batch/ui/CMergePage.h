@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 4: joins the listed files, in list order, into merge.mp3 in the output folder. Owns its
 // list (rows can be moved up and down), folder box and progress bar; the chosen row follows the

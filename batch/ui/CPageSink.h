@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shows an engine operation on a page: progress positions on the page's progress bar (painted at
 // once, since the operation runs inside the button handler) and message boxes owned by the page.

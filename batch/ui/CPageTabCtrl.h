@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tab control of the main dialog: up to 16 pages, each with its title, template number and
 // page widget. Pages are registered first and then inserted as tabs, the first one shown. It

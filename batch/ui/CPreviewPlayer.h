@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The preview player of page 1: opens and scans one file on a worker thread, then plays it with
 // the project's own player (CWavePlayer over the wave-out device) and offers play, pause,

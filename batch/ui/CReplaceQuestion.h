@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks before an operation replaces files that already exist: "替换", "跳过" or "全部替换" (no
 // further questions for the rest of the operation). One object per operation; it owns nothing

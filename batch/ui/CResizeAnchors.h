@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets controls placed by dialog units follow a window that grows: each control keeps its place
 // at the default size and moves right or down, or grows wider or taller, by the window's growth.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The texts of the list columns: size in megabytes with two decimals ("22.89 MB") and duration
 // as "%02d:%02d:%02d".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The style of the preview slider: a left click on the groove puts the handle there at once (and
 // starts a drag) instead of moving it one page. Everything else is the application's style.

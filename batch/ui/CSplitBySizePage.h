@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 2: splits every listed file into numbered parts of a number of megabytes. In the
 // frame-accurate mode each part ends on the last whole frame that fits the size and is an exact

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Page 3: splits every listed file into numbered parts by time. In the frame-accurate mode each
 // file is split on its own frames (CFrameSplit) into parts of a typed length (seconds or mm:ss,

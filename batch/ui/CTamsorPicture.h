@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Draws Tamsor's own pictures at run time: the 520 x 390 welcome picture (also shown by About)
 // and the program icon. Nothing is loaded from files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The welcome picture shown before the main dialog, with "捐助", "进入" and "退出". It only
 // records whether "退出" was chosen; the main dialog acts on it.

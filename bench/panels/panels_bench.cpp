@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures how long the waveform panel and the position control take to repaint on a long
 // file: the panel after each scroll (its waveform layer drawn anew from known levels), the panel
 // when only the cursor moved (the layer copied), and the overview. It also counts the levels

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Repaint times of Quorvel's waveform panel and overview on a generated 128 kbit/s 44.1 kHz stereo
 # MP3 (60 minutes, or 10 with --quick; made once with sox + lame in bench/data, ignored by git),
 # with levels computed at load and with quick loading. Prints "ratio NAME VALUE target 1" lines

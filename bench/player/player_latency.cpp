@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures, on the default output device, the time from Play() to the first position report and
 // from Stop() to silence (no buffer queued and the sink played out). Prints medians in ms.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of quorvel-bench: one function per command, each in its own Cmd*.cpp, listed in
 // the table of main.cpp. A command gets its arguments (without the command name), prints its

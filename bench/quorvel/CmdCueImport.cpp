@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // cue-import FILE.mp3 SHEET.cue: builds the frame index, reads the sheet and prints the cut
 // frames it gives, one per line; warnings go to stderr.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // split FILE OUTDIR [--id3 MODE] --exact P1 P2 ... and merge OUT --exact IN...: the same
 // commands written by the exact-piece library (own header frame per piece, sample-exact cuts,
 // clean joins). Pieces are named BASE_K.mp3 from 0; with MODE 0 or 1 the source's ID3v1 block

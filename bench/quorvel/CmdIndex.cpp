@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // index FILE: builds the frame index and prints its figures and those of frame 0. A file of
 // another format (WAV, FLAC ...) has no frames and adds the reason as not_mp3=; a free-format
 // stream adds free_format=1.

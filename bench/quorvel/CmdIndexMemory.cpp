@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // index-memory FILE: builds the frame index and prints what it takes: the size of one entry
 // and the resident memory the scan added, per frame (the read-ahead window included).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // levels FILE: builds the frame index and computes the level of every fifth frame as the loading
 // task does; prints how many levels and their sum.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // merge OUT IN...: joins the frames of the inputs into OUT with the merge dialog's job, its
 // progress reports handled on this thread as the dialog does. The job refuses an empty list and
 // an output that is one of the inputs (exit status 1, nothing written).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // silence FILE [--threshold DB] [--min SECONDS]: builds the frame index, decodes every frame on
 // all cores and prints the cut frames found at the pauses, one per line.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // split FILE OUTDIR [--id3 MODE] P1 P2 ...: writes the pieces between the cut points P1 P2 ...
 // with the wizard's segment writer (numbered names from 0, base name = the file's name, tag mode
 // MODE, default 2), its reports handled on this thread as the wizard's progress page does.

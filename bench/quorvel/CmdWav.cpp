@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // wav FILE OUT: converts FILE to a WAV file through the WAV export task and waits for it.
 
 #include "BenchCommands.h"

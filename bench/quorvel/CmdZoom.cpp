@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // zoom FILE: repaint and fill-in times of the zoomed waveform panel. The measuring code lives in
 // the module quorvel-bench-zoom beside this program (it needs the widget libraries, which the
 // other commands do without); this loads it and hands over the command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-bench: runs one command over the core and prints key=value lines.
 
 #include "BenchCommands.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the refusals of quorvel-bench's output commands on small copies of a test fixture:
 #   merge A A, merge A A B (the output is an input): error, exit status 1, A untouched;
 #   split (plain and --exact) on a missing file, a folder or a named pipe: error naming the file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a long MP3 file in the real main window (offscreen) and measures what the user meets:
 //   usable_seconds   from the open until the window is enabled and has painted the file's
 //                    waveform and overview (the loading task's index and hand-over included)

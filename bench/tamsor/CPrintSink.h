@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prints the message boxes of an engine operation as "caption: text" lines on standard output
 // (a failure with its file and reason) and remembers the last one; progress is not shown. An

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The commands of tamsor-bench for the frame-accurate mode and for split by time:
 //   scan FILE --exact, cut SRC OUTDIR START END --exact, split SRC OUTDIR PARTSIZE --exact,

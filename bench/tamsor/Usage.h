@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The usage text of tamsor-bench: every command and flag, printed on a usage error.
 

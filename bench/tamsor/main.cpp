@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamsor-bench: runs Tamsor's engine operations from the command line, the way the window's
 // pages run them, and prints what the page would show.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The help window: one HTML page at a time in a text browser, the page's title as the window
 // title, back and forward, and a find box with next and previous. Pages of the help folder open

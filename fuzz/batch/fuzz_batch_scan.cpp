@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds outside bytes to Tamsor's frame scan (headers, ID3v2 sizes, the search limit), to the
 // time text parser and, as lines of paths, to the part names of a split list (which must stay
 // distinct and free of separators whatever the paths).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory file (memfd) holding the fuzz input, reachable by a path, for the readers that
 // open files by name.

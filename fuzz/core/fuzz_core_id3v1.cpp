@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads the ID3v1 block of arbitrary bytes and checks that serialising gives back the block's
 // first 127 bytes with genre 0.
 #include "CId3v1Tag.h"

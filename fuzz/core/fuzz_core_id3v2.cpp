@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The leading ID3v2 size of arbitrary bytes: never past the end, made of whole valid tags.
 #include "Id3v2Size.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scans arbitrary bytes as an MP3 file and checks the index: entries in file order inside the
 // file, each at an acceptable header with a length, not overlapping, behind the leading ID3v2
 // tags, none in a refused file. Then measures a few levels (decoding the bytes, free format

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as a CUE sheet, maps it onto two frame grids and checks that the cuts
 // are ascending inside the file with one piece more than cuts, that writing them and reading
 // back gives the same cuts, and that the same text as UTF-16 (either byte order, with a byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as a label list and checks the mapped cuts (ascending, inside the file,
 // one piece more than cuts) and that writing them and reading back gives the same cuts.
 #include "CFrameGrid.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as a ".ptl" file, merges the values into a list, and checks that the
 // list stays bounded and sorted and that writing and reading back gives the same values. The
 // values loaded into a file (with or without a header frame) keep only points whose segments and

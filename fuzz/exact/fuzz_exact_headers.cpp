@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reads arbitrary bytes as a frame's side info, as the tail of a stream at a junction and as a
 // Xing/Info + LAME header frame, then builds a header frame from what was read and checks that
 // it reads back with the same counts, delay and padding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scans arbitrary bytes as an MP3 file and plans exact pieces and a join of it: counts and
 // gapless fields stay in range, copies stay inside the file, the join's frame walk finds the
 // index's frames, the file cut on a frame boundary joins again, and a piece writes without harm.

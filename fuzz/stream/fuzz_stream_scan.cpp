@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: CFrameStream::ScanFrames over arbitrary bytes, then WriteAll and DecodeAll of
 // what it found. Checks that frames lie inside the input, in order, and are written back intact.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the two program icons (SVG, drawn for this project) into the hicolor PNG sizes that
 # `cmake --install` puts into share/icons. Run by hand after changing an SVG, then commit the PNGs.
 # Needs rsvg-convert (Debian package librsvg2-bin).

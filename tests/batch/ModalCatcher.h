@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the modal windows that a test's clicks open: every 20 ms it looks at the active modal
 // widget; message boxes are recorded and confirmed, file dialogs and other dialogs are handed to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small helpers of Tamsor's window tests: controls by number, clicks, fixtures copied into a
 // test's folder.

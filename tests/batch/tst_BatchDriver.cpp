@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tamsor-bench, the command-line driver over Tamsor's engine, as scripts run it: its exit status
 // says whether the job did what it was asked (a job with a failed file never exits 0), it refuses
 // to measure what it cannot read, it leaves no output that a write error cut short, and it runs

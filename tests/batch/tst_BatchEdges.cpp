@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's window at its edges, on its real widgets (offscreen): a file the preview cannot play
 // is refused with a message naming it and the page stays stopped; Esc closes the completion box;
 // the title bar's close button asks as Esc does; the split pages' part sizes come back; the

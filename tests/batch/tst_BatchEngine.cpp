@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's engine: frame scan, time texts, range cut, splits and merge on fixtures and on files
 // built byte by byte here.
 #include "BatchTexts.h"

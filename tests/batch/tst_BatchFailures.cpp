@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's engine where a job meets failures and edges: a job with a failed file never ends as
 // done, an output folder that takes no files stops the job once, nothing without audio is
 // written, a source that shrinks while it is read leaves no short output, and files of one name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's window on its real widgets (offscreen), the faults users met and the finishing: what
 // failures say and leave behind, where a batch stops, the replace question, the done report with
 // its folder button, remembered folders, cancelling, the player's states, the keyboard, drops and

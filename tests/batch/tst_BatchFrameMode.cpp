@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's window in the frame-accurate mode, on its real widgets (offscreen): the check box
 // "按帧精确切割" picks the engine of the cut and merge pages, split by time gives every listed
 // file parts of the asked length on its own frames (or K equal parts), typed times and part

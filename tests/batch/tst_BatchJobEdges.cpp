@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's window where a job meets failures and edges, on its real widgets (offscreen): split
 // by size in the frame-accurate mode writes exact pieces that fit the size, a job with a failed
 // file ends with a box that names it, an output folder that takes no files stops the job with

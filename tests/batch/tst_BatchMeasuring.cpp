@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's pages measure playing time on a worker thread: the placeholder shows until the result
 // comes, the result equals the engine's own measure, results gone stale (row removed, source or
 // mode changed, page closed) are dropped, and a job started before the result sees the same

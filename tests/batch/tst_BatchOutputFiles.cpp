@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How Tamsor's engine opens and finishes its outputs (range cut, split, merge): a created file
 // takes its name only when complete, a link with its name is replaced and never written through,
 // a stopped or failed operation leaves a file that had the name as it was, and names taken by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview page on a real sound device: the position advances while playing and drives the
 // time text and the slider; pause holds it, stop rewinds. The sound comes from the project's own
 // player, so what it plays (its reports of the frames it refills) is checked against the clock

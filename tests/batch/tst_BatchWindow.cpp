@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's window on its real widgets (offscreen): main dialog and small dialogs, the messages
 // of the operation buttons, the list pages and the preview page's state rules. Modal boxes and
 // choosers are answered by a ModalCatcher.

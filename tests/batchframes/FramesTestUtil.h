@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the frame-accurate tests: libmpg123 decodes (gapless, or raw with the playing time
 // summed per output format in timeline ticks), file reads, and a sink that records messages.

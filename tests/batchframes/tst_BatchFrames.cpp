@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's frame-accurate library: playing times against libmpg123's decode, the checked time
 // entry, cuts and splits decoded sample for sample, merges of own parts against the source.
 

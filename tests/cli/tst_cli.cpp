@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quorvel-cli end to end: the real program run with QProcess in a temporary folder, without a
 // display, on small fixtures. Pieces are decoded by libmpg123 in gapless mode: together they
 // must give the source's samples exactly.

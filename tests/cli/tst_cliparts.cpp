@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parts of quorvel-cli in process: the argument reader, time forms, name patterns, the
 // wizard's segment rule, the progress display, and the job runner (also with real split jobs on
 // several threads, which the ThreadSanitizer build runs).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the tests of how writers open and finish their outputs (included by the test
 // programs of several areas): an operation that must return although a named pipe has its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the stream core tests: byte-level MP3 streams written to temporary files, the
 // committed fixtures, and reference decodes by the mpg123 command-line tool.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder instance: its feed contract, and its output against the mpg123 tool on every
 // fixture (gapless trimming off on both sides).
 #include "CoreTestUtil.h"

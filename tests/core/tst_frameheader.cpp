@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame header fields, acceptance, bit rates, sample rates, lengths and durations.
 #include "CoreTestUtil.h"
 #include "CMp3Frame.h"

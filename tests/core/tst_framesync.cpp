@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame search's rules over bytes in memory: every valid header is taken, a stream starts
 // only with chained frames (or where the file ends), free-format frames are measured, another
 // format's file holds none, and the bytes are read in file order.

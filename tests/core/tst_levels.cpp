@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waveform levels: every level against the per-frame peaks of a full sequential decode, on
 // demand and precomputed on threads.
 #include "CoreTestUtil.h"

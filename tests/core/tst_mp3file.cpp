@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame index: the byte-by-byte search, the scan, the leading ID3v2 tags, the ID3v1 reader,
 // frame times, bad input and files beyond 4 GiB.
 #include "CoreTestUtil.h"

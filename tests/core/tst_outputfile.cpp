@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an output is opened and finished: only regular files, never through a link, written
 // beside its name and named only when complete.
 

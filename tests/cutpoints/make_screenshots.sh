@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshot of the main window with a CUE sheet of a generated 150-second recording imported,
 # drawn offscreen with the WenQuanYi font: docs/screenshots/main-cue-loaded.png.
 # Usage: tests/cutpoints/make_screenshots.sh [build folder]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the real main window with an MP3 file open and a CUE sheet imported for a screenshot,
 // saved with grab(): shot_cuesheet FILE.mp3 SHEET.cue OUT.png. Run offscreen by
 // make_screenshots.sh, not as a test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of the cut point list over a table of edits: each step undone gives the exact
 // list before it (and the same ".ptl" bytes), each step redone the list after it.
 #include "CCutPointHistory.h"

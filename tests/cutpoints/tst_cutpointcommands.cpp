@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cut point commands of the real main window, offscreen: undo and redo of panel and menu
 // edits (Ctrl+Z / Ctrl+Y, the Edit menu's texts), CUE import by command and by drop with its
 // titles reaching page 3 of the save wizard, CUE and label export read back, the silence
@@ -522,10 +523,11 @@ private slots:
 
         // The add dialog: a frame typed as 3 goes in as frame 0; the last frame typed as a time.
         const CFrameGrid grid = CFrameGrid::Of(*m_frame->CurrentFile());
-        for (const auto &[typed, frame, verdict] :
+        for (const auto &[typedText, frame, verdict] :
              { std::tuple { QStringLiteral("3"), 0, Verdict::TooEarly },
                std::tuple { CLabelFile::FormatSeconds(grid.MicrosecondsOf(last)), last,
                             Verdict::TooLate } }) {
+            const QString typed = typedText;
             WhenModal<QDialog>(this, [typed](QDialog *dialog) {
                 Control<QLineEdit>(dialog, IDC_ADD_FRAME)->setText(typed);
                 dialog->accept();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cut point list: the editing operations, the segment and block lists, the ".ptl" bytes, and the
 // rules that keep every piece holding an audio frame.
 #include "CCutPointList.h"

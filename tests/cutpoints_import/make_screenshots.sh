@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshot of the silence dialog after a search on a pause fixture, drawn offscreen with the
 # WenQuanYi font: docs/screenshots/cutpoints-silence.png.
 # Usage: tests/cutpoints_import/make_screenshots.sh [build folder]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the silence dialog with a finished search on a fixture for a screenshot and saves it
 // with grab(): shot_silence OUT.png. Run offscreen by make_screenshots.sh, not as a test.
 #include "CMp3File.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CUE sheets and label files: reading (encodings, UTF-16, binary data, quoting, missing indexes,
 // long sheets), the mapping of outside times onto MP3 frames at several sample rates, files that
 // give nothing to import, and writing and reading back.

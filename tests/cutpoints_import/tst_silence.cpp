@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Silence detection: pause finding over level tables, decoded fixtures with known pauses (found
 // within one frame), cancelling, and the dialog driven offscreen.
 #include "CFrameGrid.h"

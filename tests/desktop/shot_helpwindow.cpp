@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes docs/screenshots/help-window.png: Quorvel's help index in the help window, with a word
 // found on the page. Usage: shot_helpwindow OUT.png
 #include "CHelpWindow.h"

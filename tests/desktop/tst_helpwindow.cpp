@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help window on real pages: title from the page, links followed by a real click, back and
 // forward, find with wrap-around, outside links handed to the opener (and a message when it
 // fails), missing pages named in a message. Also both programs' help sets (every page titled,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `cmake --install` into a temporary prefix: both programs, their help where they look for it,
 // launcher entries and AppStream data that the desktop's own validators accept, and every icon
 // size in the hicolor theme.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Quorvel per user: the hand-over protocol in process (including a socket left by a copy that
 // died), the file arguments, and the real program started twice.
 #include "CSingleInstance.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test helper: runs an action on the next modal dialog of a given type once it is shown, so a
 // test can answer message boxes and choosers that block inside exec().

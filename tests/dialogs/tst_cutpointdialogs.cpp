@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-cut-points dialog and the cut point editor on their real widgets, with the cut point
 // list they change.
 #include "CAddCutPointDlg.h"

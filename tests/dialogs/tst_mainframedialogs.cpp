@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four dialog commands of the main window, from their actions (the menu items and toolbar
 // buttons share them), with a real file loaded: what each does with the panel and the store.
 #include "CAddCutPointDlg.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MP3 information dialog on its real list, for a tagged, an untagged and a frameless file.
 #include "CMP3InfoDlg.h"
 #include "CMp3File.h"

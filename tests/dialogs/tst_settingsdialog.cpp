@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings sheet on its real widgets: radio and enabling rules, the folder edit, colour
 // schemes, the colour chooser, and what OK writes into the store.
 #include "CColorButton.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The words of the windows of the waveform workspace, the output dialogs, the settings sheet
 // and the help pages: one term for a cut point ("分割点"), no English words left, and help pages
 // that describe the program as it is, with a key table the help window shows with its borders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the exact-piece tests: gapless decodes by libmpg123, a bitwise CRC-16/ARC (apart
 // from the library's table-driven one) and readers of a written header frame's fields.

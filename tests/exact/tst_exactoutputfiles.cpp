@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the exact writer opens and finishes its outputs (pieces and joins): names taken by pipes,
 // folders, devices and links; cancelled writes; read-only folders; outputs without audio.
 

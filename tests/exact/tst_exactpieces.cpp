@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact pieces and clean joins on real encoder output: every piece decodes (libmpg123, gapless)
 // to exactly its samples of the source, carries a header frame with its own counts and valid
 // CRCs, and the pieces joined again give the source's audio frames byte for byte.

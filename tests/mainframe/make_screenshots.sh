@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of the main window under Xvfb with a generated 150-second MP3 open and cut points
 # set: docs/screenshots/main-window.png, main-menu-file.png and main-menu-cutpoints.png; and the
 # window's own picture (offscreen) at three zooms: main-zoom-1.png, main-zoom-5.png and

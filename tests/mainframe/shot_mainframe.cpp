@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the real main window for a screenshot: opens the MP3 file given, sets a few cut points
 // and, on request, opens a menu; prints READY when the picture is complete and then waits until
 // it is ended. Run through make_screenshots.sh under Xvfb, not as a test. With --zoom it zooms

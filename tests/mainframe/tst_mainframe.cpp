@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven for real, offscreen: command enabling, title, recent menu, opening by
 // recent entry and drop, the loading task and its progress window, the cut point commands with
 // their real dialogs and message boxes (answered from timers), the note on levels still being

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Answers the next modal dialog of a given kind from the event loop, the way a user would, and
 // records what a message box said. Used while the code under test runs the dialog's exec().

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the test thread's event loop until a condition holds, handling each event as soon as it
 // arrives (QTest::qWait sleeps between rounds, which slows every blocking report down).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte-level MP3 fixtures for the output tests: constant-rate MPEG-1 Layer III frames whose
 // every byte is known, ID3v1 and ID3v2 tags, and helpers that write and read whole files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Receives a CSegmentSaver's reports on the test's (GUI) thread, as wizard page 6 does, through
 // blocking queued connections, and keeps them in order. An optional hook runs on each report.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving one block: the list's times and sizes, the worker with its progress, close refused while
 // it runs, and the messages for no selection, success, failure and the source itself.
 #include <QApplication>

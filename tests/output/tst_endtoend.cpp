@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End to end through the main window: open a fixture, set cut points, run the save wizard to its
 // last page and compare every output file with the source's frames; then the block, merge and
 // WAV commands from the same window.

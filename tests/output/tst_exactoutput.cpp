@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Exact output through the real windows with the default settings: the save wizard's pieces, a
 // saved block and a merged file each start with a header frame whose frame count is their own,
 // carry no other header frame, and decode with libmpg123 (gapless) to exactly the source's

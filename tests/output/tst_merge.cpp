@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merger: estimates and totals, list order and moves, the questions, and the merge job's
 // output byte for byte (leading ID3v2 tags skipped, no tag copied), with its refusals.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merge dialog's list order: files stay in the order they were added, rows move with
 // 上移/下移 and by dragging (the selected rows together, carrying what they show), files dropped
 // from a file manager are appended, and the columns are named in Chinese.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The merger dialog's list and refusals: file names with the full path as tooltip, columns the
 // user can widen, an empty list refused, and a question before joining files whose first frames
 // differ in MPEG version, sample rate or channel count (with the check behind it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output file names: numbered and composed names, the safe form of tag text and distinct names
 // for segments whose names coincide; the tag images that names and page 3 read.
 #include <QDir>

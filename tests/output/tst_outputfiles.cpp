@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How Quorvel's plain writers (the wizard's pieces, the save block, the merge) open and finish
 // their outputs: names taken by pipes and links, a full disk, a read-only folder and sources
 // without audio. A failed output never carries its name and a file that had it stays.

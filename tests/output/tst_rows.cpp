@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times in the save wizard's segment rows and the save-block list: exact sample counts, so a
 // 60-minute recording is 3600 s / 1:0:0 there as in the main window, whatever the bit rate.
 #include <QApplication>

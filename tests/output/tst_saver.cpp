@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The segment writer: byte layout of each output file by tag mode, the run with its reports,
 // cancel and pause, failures named, and no output over the file being read.
 #include <QDir>

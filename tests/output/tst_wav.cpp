@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WAV export from the main window's side: the save dialog, the progress window with the
 // main window disabled until the task ends, and the refusals and failures it reports.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save wizard on its real widgets: pages by tag mode, every page's controls, checks and
 // messages, the run on page 6 with its cancel question, and page 7's folder opening.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Files for the panel tests: an index built in memory with chosen levels (exact pixels), and a
 // real MP3 stream made by repeating a committed fixture (long enough to scroll).

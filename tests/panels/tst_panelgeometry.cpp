@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tables for the waveform panel's geometry and the position control's overview mapping.
 #include <QtTest>
 

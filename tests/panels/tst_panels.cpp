@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the real view, waveform panel, position control and information panel offscreen with
 // files built in memory (exact levels) and with real MP3 streams made from a committed fixture.
 #include <QtTest>

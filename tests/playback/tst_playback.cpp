@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Play and stop from the main window's menu, keys and buttons: the cursor follows the sound.
 #include <QAction>
 #include <QPushButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player on a real output device (PulseAudio null sink started by the test script).
 #include <QSignalSpy>
 #include <QtTest>

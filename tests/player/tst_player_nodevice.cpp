@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Without any sound output the player reports no device and Play does nothing.
 #include <QSignalSpy>
 #include <QtTest>

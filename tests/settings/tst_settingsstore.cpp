@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Settings store: first start, the fall-backs of unusable values, the recent list, the schemes.
 #include "CSettingsStore.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers of the stream tests: whole files, byte-level frames and the mpg123 reference decode.
 

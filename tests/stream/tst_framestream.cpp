@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stream frame reader: frames of real fixtures with their real lengths (MPEG-1, 2 and 2.5,
 // Layer III and I), byte-level edge cases, reports, decoding against the mpg123 tool, writing
 // byte for byte, and inputs that fail or end early.

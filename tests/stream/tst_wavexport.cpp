@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV export: the 44-byte header, the conversion task end to end (ID3v2 skipped, ID3v1 not
 // converted, PCM as the mpg123 tool decodes it, sizes rewritten), its reports to a window, and
 // the refusals that must never look like success.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the WAV export opens and finishes its destination: a named pipe or a link with its name, a
 // source that grows shorter while it is read, a full disk and a read-only folder. A failed
 // export leaves no file behind and a file that had the destination's name as it was.

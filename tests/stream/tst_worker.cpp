@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The worker base: started only by Resume(), Run() once on its own idle thread, -1 when no thread
 // can be made, deletion of finished and never-started tasks, a report waited on by a window.
 

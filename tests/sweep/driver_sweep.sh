@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every output operation of both drivers against hostile sources and hostile output names and
 # checks what a user must be able to rely on:
 #   - every run ends (a named pipe never blocks a writer);

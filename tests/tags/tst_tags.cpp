@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 128-byte record, segment tags, the tag policy per mode, GBK text and ID3v2 tag sizes.
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar, About and progress windows: what they paint (compared with their pictures pixel by
 // pixel), their sizes and places, and their behaviour under the pointer and the owner.
 // With QUORVEL_SCREENSHOTS=<folder> the rendered windows are also saved there as PNG files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playback that follows and seeks, on a real sound device (the null sink of with-pulse.sh): the
 // view pages along with the cursor (and stays put with following off), a click while playing
 // moves the playback, and the segment and the stretch around a cut point stop at their ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Zoom arithmetic of the waveform panel: the visible stretch, the frame under the pointer and the
 // pull-back at the end at several zooms; the ruler's tick spacing; the zoom ladder, fitting, the
 // anchor kept under the pointer and the page that follows playback; the stretches the play and

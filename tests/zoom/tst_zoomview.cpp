@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The zoomed waveform view, offscreen: what a column shows at zooms other than five, Ctrl+wheel
 // around the pointer, the whole file and the overview's window, ruler labels apart at every
 // zoom, and the background filler that measures the levels a zoomed-in view lacks, once each.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keys and commands of the waveform view on the real main window, offscreen: cursor keys,
 // zoom keys, Insert and Delete as undoable steps, "转到" with its real dialog, and the window
 // size, zoom and follow toggle kept for the next session.

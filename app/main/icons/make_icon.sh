@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Draws Quorvel's window icon (icon 128): a slate tile with a green waveform cut by a red line.
 # Needs ImageMagick. Run it again only to change the icon.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the pictures of Quorvel's toolbar and About window into PNG files:
 //   144.png  24 x 40   toolbar background tile
 //   145.png 370 x 40   button images, disabled    146.png hot    147.png normal    148.png pressed

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Redraws the toolbar and About pictures of Quorvel (the PNG files next to this script).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

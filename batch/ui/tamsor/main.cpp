@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor, the batch cutter: cuts a range out of an MP3 file, splits files by size or by time and
 // merges files, copying bytes without re-encoding.
 #include "CBatchCutterApp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "zoom" command of quorvel-bench, built as a module that the driver loads only for this
 // command, so the other commands start without the widget libraries. Shows the real workspace
 // view offscreen with a 1920-pixel waveform panel on FILE (levels of every fifth frame measured
