@@ -13,6 +13,16 @@ deb=$(ls "$out"/*.deb)
 echo "package: $(basename "$deb")"
 # Overrides, each with its reason, live in packaging/lintian-overrides (installed in the package).
 lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb"
+# The programs carry the distribution's hardening: read-only relocations, immediate binding and
+# fortified library calls.
+dpkg-deb -x "$deb" "$out/root"
+for exe in "$out"/root/usr/bin/*; do
+  name=$(basename "$exe")
+  readelf -lW "$exe" | grep -q GNU_RELRO || { echo "$name: no RELRO" >&2; exit 1; }
+  readelf -dW "$exe" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || { echo "$name: no immediate binding" >&2; exit 1; }
+  readelf --dyn-syms -W "$exe" | grep -q '__[a-z_]*_chk' || { echo "$name: no fortified calls" >&2; exit 1; }
+done
+echo "hardening: relro, bindnow, fortify in $(ls "$out"/root/usr/bin | tr '\n' ' ')"
 for f in packaging/*.metainfo.xml; do
   appstreamcli validate --no-net --pedantic "$f"
 done

@@ -349,8 +349,18 @@ void CCutPointCommands::LoadPointFile()
     if (!panel)
         return;
     const QString path = Choose(false, QString::fromUtf8(kPointFilter), QStringLiteral("ptl"));
-    if (path.isEmpty())
+    if (!path.isEmpty())
+        LoadPointFileFrom(path);
+}
+
+void CCutPointCommands::LoadPointFileFrom(const QString &path)
+{
+    CWavePanel *panel = Panel();
+    if (!m_host.CurrentFile() || !panel) {
+        ShowError(QStringLiteral("请先打开一个 MP3 文件，再载入分割点：\n%1")
+                      .arg(QDir::toNativeSeparators(path)));
         return;
+    }
     const QString name = QDir::toNativeSeparators(path);
     bool ok = false;
     std::vector<int> values = CCutPointList::LoadFile(path, &ok);

@@ -64,6 +64,9 @@ public:
     // A sheet that gives no cut point changes nothing and says why.
     void ImportCueFile(const QString &path);
     void ImportLabelFile(const QString &path);
+    // Reads the ".ptl" file `path` for the open file, asking whether its points replace the
+    // list or are added to it.
+    void LoadPointFileFrom(const QString &path);
 
     const CCutPointHistory &History() const { return m_history; }
     const CCutPointHistory::Titles &Titles() const { return m_titles; }

@@ -4,6 +4,7 @@
 #include "CAboutDialog.h"
 #include "CCommandTable.h"
 #include "CDesktopSettings.h"
+#include "CHandedFile.h"
 #include "CHelpWindow.h"
 #include "CInstallPaths.h"
 #include "CLevelIndicator.h"
@@ -41,6 +42,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
+#include <utility>
 #include <QTimer>
 #include <QUrl>
 #include <QWhatsThis>
@@ -559,6 +561,31 @@ void CMainFrame::OpenMp3File(const QString &path)
     }
 }
 
+void CMainFrame::OpenFromOutside(const QString &path)
+{
+    const CHandedFile::Kind kind = CHandedFile::KindOf(path);
+    if (kind == CHandedFile::Kind::Audio) {
+        OpenMp3File(path);
+        return;
+    }
+    const QString audio = CHandedFile::AudioFor(path);
+    const QString open = m_file ? QString::fromStdString(m_file->FileName()) : QString();
+    if (!audio.isEmpty() && !CHandedFile::SameFile(audio, open)) {
+        OpenMp3File(audio);
+        // Read once the file has loaded; a load that did not start (a busy window, 取消 to the
+        // unsaved points) reads nothing.
+        if (m_loading) {
+            m_handedPoints = path;
+            m_handedAudio = audio;
+        }
+        return;
+    }
+    if (kind == CHandedFile::Kind::CueSheet)
+        m_cutCommands->ImportCueFile(path);
+    else
+        m_cutCommands->LoadPointFileFrom(path);
+}
+
 void CMainFrame::ShowLoadProgress()
 {
     setEnabled(false);
@@ -626,6 +653,12 @@ void CMainFrame::HideLoadProgress()
         m_refusal.clear();
         QTimer::singleShot(0, this, [this, text] { ShowError(text); });
     }
+    // Points handed over with the file are read when that file is now the open one.
+    const QString points = std::exchange(m_handedPoints, QString());
+    const QString audio = std::exchange(m_handedAudio, QString());
+    if (!points.isEmpty() && m_file &&
+        CHandedFile::SameFile(QString::fromStdString(m_file->FileName()), audio))
+        QTimer::singleShot(0, this, [this, points] { OpenFromOutside(points); });
     emit FileLoaded();
 }
 
@@ -654,11 +687,7 @@ void CMainFrame::dropEvent(QDropEvent *event)
             ShowError(QStringLiteral("文件不存在"));
             return;
         }
-        // A CUE sheet dropped on the window sets the cut points of the open file.
-        if (path.endsWith(QStringLiteral(".cue"), Qt::CaseInsensitive))
-            m_cutCommands->ImportCueFile(path);
-        else
-            OpenMp3File(path);
+        OpenFromOutside(path);
     });
 }
 

@@ -40,6 +40,10 @@ public:
     // without one; both leave the window as it was. Cut points changed since they were last
     // saved are asked about first (保存 / 不保存 / 取消); 取消 opens nothing.
     void OpenMp3File(const QString &path);
+    // A file handed over from outside (file manager, command line, a drop). An MP3 file opens;
+    // a ".ptl" file or CUE sheet first opens the MP3 file it belongs to when that exists and is
+    // not the open one, then its points are read for the open file.
+    void OpenFromOutside(const QString &path);
     // The message for a refused file: why it could not be opened (`openError`, FileAccess
     // codes), or that it holds no MP3 frames.
     static QString RefusalText(const QString &path, int openError);
@@ -141,5 +145,7 @@ private:
     QString m_loadingPath; // the file being loaded, as the user named it
     QString m_titleBeforeLoad;
     QString m_refusal; // message for the file just refused, shown once the load has ended
+    QString m_handedPoints; // a handed ".ptl" file or CUE sheet read once m_handedAudio is open
+    QString m_handedAudio;
     bool m_nativeDialogs = true;
 };

@@ -116,7 +116,7 @@ void CSplitterApp::OpenPending()
     }
     const QString path = m_pendingFile;
     m_pendingFile.clear();
-    m_frame->OpenMp3File(path);
+    m_frame->OpenFromOutside(path);
 }
 
 void CSplitterApp::BringToFront()

@@ -42,8 +42,6 @@ public:
 
     // An output file is complete.
     virtual void FileWritten(const std::string &path) { (void)path; }
-    // An output file was created but the operation stopped before finishing it.
-    virtual void PartialOutput(const std::string &path) { (void)path; }
     // Bytes of the current file done so far out of its total, between copy blocks.
     virtual void FileProgress(uint64_t done, uint64_t total) { (void)done, (void)total; }
     // Polled between copy blocks: true stops the operation without a message.

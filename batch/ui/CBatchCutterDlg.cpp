@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QPushButton>
 #include <QUrl>
@@ -87,6 +88,9 @@ CBatchCutterDlg::CBatchCutterDlg(QWidget *parent)
     connect(button(QStringLiteral("捐助"), IDC_MAIN_DONATE, 233), &QPushButton::clicked, this,
             &CBatchCutterDlg::OnDonate);
     connect(button(QStringLiteral("帮助"), IDC_MAIN_HELP, 260), &QPushButton::clicked, this,
+            &CBatchCutterDlg::OnHelp);
+    // F1 opens the help from anywhere in the window, as in Quorvel.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             &CBatchCutterDlg::OnHelp);
     connect(button(QStringLiteral("关于"), IDC_MAIN_ABOUT, 287), &QPushButton::clicked, this,
             &CBatchCutterDlg::OnAbout);

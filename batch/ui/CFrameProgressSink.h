@@ -25,7 +25,6 @@ public:
     void SetPosition(int position) override;
     void Report(const CBatchMessage &message) override { m_next.Report(message); }
     void FileWritten(const std::string &path) override { m_next.FileWritten(path); }
-    void PartialOutput(const std::string &path) override { m_next.PartialOutput(path); }
     bool StopRequested() override { return m_next.StopRequested(); }
 
     // The file (0-based) and its part done (0..1) at `fraction` of the whole work.

@@ -145,12 +145,6 @@ void CPageSink::FileWritten(const std::string &)
     ++m_filesWritten;
 }
 
-void CPageSink::PartialOutput(const std::string &path)
-{
-    if (m_inJob)
-        QFile::remove(CEnginePath::FromEngine(path));
-}
-
 void CPageSink::FileProgress(uint64_t done, uint64_t total)
 {
     if (!m_inJob)

@@ -39,7 +39,6 @@ public:
     void SetPosition(int position) override;
     void Report(const CBatchMessage &message) override;
     void FileWritten(const std::string &path) override;
-    void PartialOutput(const std::string &path) override;
     void FileProgress(uint64_t done, uint64_t total) override;
     bool StopRequested() override;
 

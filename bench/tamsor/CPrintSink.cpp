@@ -6,8 +6,6 @@
 #include "FileAccess.h"
 
 #include <cstdio>
-#include <sys/stat.h>
-#include <unistd.h>
 
 void CPrintSink::Report(const CBatchMessage &message)
 {
@@ -36,10 +34,3 @@ void CPrintSink::Report(const CBatchMessage &message)
     m_last = message;
 }
 
-void CPrintSink::PartialOutput(const std::string &path)
-{
-    // Only a regular file: never a device or pipe, and not through a link.
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        ::unlink(path.c_str());
-}

@@ -12,7 +12,6 @@ public:
     void SetRange(int, int) override { }
     void SetPosition(int) override { }
     void Report(const CBatchMessage &message) override;
-    void PartialOutput(const std::string &path) override;
 
     const CBatchMessage &Last() const { return m_last; }
 

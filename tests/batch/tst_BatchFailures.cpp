@@ -70,7 +70,6 @@ public:
     void SetRange(int, int) override { }
     void SetPosition(int) override { }
     void Report(const CBatchMessage &message) override { messages.push_back(message); }
-    void PartialOutput(const std::string &path) override { QFile::remove(QString::fromStdString(path)); }
     void FileProgress(uint64_t, uint64_t) override
     {
         if (progress)

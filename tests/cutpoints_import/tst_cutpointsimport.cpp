@@ -6,6 +6,7 @@
 #include "CCueWriter.h"
 #include "CCutPointImport.h"
 #include "CFrameGrid.h"
+#include "CHandedFile.h"
 #include "CLabelFile.h"
 #include "CMp3File.h"
 #include "GbkCodec.h"
@@ -62,6 +63,8 @@ private slots:
     void labelSkippedLinesNamed();
     void filesThatGiveNothing_data();
     void filesThatGiveNothing();
+    void handedFilesFindTheirAudio_data();
+    void handedFilesFindTheirAudio();
 };
 
 void TestCutPointsImport::gridMapsToContainingFrame_data()
@@ -527,6 +530,68 @@ void TestCutPointsImport::filesThatGiveNothing()
              qPrintable(r.warnings[0]));
     if (!detail.isEmpty())
         QVERIFY2(r.warnings.join(u'|').contains(detail), qPrintable(r.warnings.join(u'|')));
+}
+
+void TestCutPointsImport::handedFilesFindTheirAudio_data()
+{
+    QTest::addColumn<QString>("handed");   // written into the folder (empty: not written)
+    QTest::addColumn<QByteArray>("bytes"); // its contents
+    QTest::addColumn<QStringList>("present"); // other files in the folder
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("audio"); // expected, relative to the folder; empty for none
+
+    const auto kind = [](CHandedFile::Kind k) { return int(k); };
+    QTest::newRow("mp3") << "a.mp3" << QByteArray() << QStringList() << kind(CHandedFile::Kind::Audio)
+                         << "";
+    QTest::newRow("ptl beside its mp3")
+        << "song.ptl" << QByteArray("\xD6\xA1=5\r\n") << QStringList { "song.mp3", "other.mp3" }
+        << kind(CHandedFile::Kind::PointFile) << "song.mp3";
+    QTest::newRow("ptl, upper-case names")
+        << "Song.PTL" << QByteArray() << QStringList { "Song.MP3" }
+        << kind(CHandedFile::Kind::PointFile) << "Song.MP3";
+    QTest::newRow("ptl alone") << "song.ptl" << QByteArray() << QStringList { "song2.mp3" }
+                               << kind(CHandedFile::Kind::PointFile) << "";
+    QTest::newRow("cue FILE beside")
+        << "disc.cue" << QByteArray("FILE \"专辑.mp3\" MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n")
+        << QStringList { "专辑.mp3" } << kind(CHandedFile::Kind::CueSheet) << "专辑.mp3";
+    QTest::newRow("cue FILE in a subfolder, Windows separators")
+        << "disc.Cue" << QByteArray("FILE \"cd1\\a.mp3\" MP3\n") << QStringList { "cd1/a.mp3" }
+        << kind(CHandedFile::Kind::CueSheet) << "cd1/a.mp3";
+    QTest::newRow("cue FILE missing") << "disc.cue" << QByteArray("FILE \"gone.mp3\" MP3\n")
+                                      << QStringList { "disc.mp3" }
+                                      << kind(CHandedFile::Kind::CueSheet) << "";
+    QTest::newRow("cue without FILE") << "disc.cue" << QByteArray("TRACK 01 AUDIO\n")
+                                      << QStringList { "disc.mp3" }
+                                      << kind(CHandedFile::Kind::CueSheet) << "";
+    QTest::newRow("cue missing") << "" << QByteArray() << QStringList()
+                                 << kind(CHandedFile::Kind::CueSheet) << "";
+}
+
+void TestCutPointsImport::handedFilesFindTheirAudio()
+{
+    QFETCH(QString, handed);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, present);
+    QFETCH(int, kind);
+    QFETCH(QString, audio);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &name : present) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path()));
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QString path = dir.filePath(handed.isEmpty() ? QStringLiteral("none.cue") : handed);
+    if (!handed.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QCOMPARE(int(CHandedFile::KindOf(path)), kind);
+    const QString found = CHandedFile::AudioFor(path);
+    QCOMPARE(found, audio.isEmpty() ? QString() : dir.filePath(audio));
+    if (!found.isEmpty())
+        QVERIFY(CHandedFile::SameFile(found, dir.path() + "/./" + audio));
 }
 
 QTEST_GUILESS_MAIN(TestCutPointsImport)

@@ -253,7 +253,27 @@ private Q_SLOTS:
             QCOMPARE(help.windowTitle(), help.Browser()->documentTitle().trimmed());
             for (const QUrl &link : LocalLinks(help.Browser()))
                 QVERIFY2(QFile::exists(link.toLocalFile()), qPrintable(page + " -> " + link.toString()));
+            // The navigation line: links to the other pages, set apart from each other.
+            const QTextBlock nav = help.Browser()->document()->begin();
+            int links = 0;
+            for (auto it = nav.begin(); !it.atEnd(); ++it)
+                links += it.fragment().charFormat().isAnchor() ? 1 : 0;
+            QVERIFY2(links >= 3, qPrintable(page + ": " + nav.text()));
+            QVERIFY2(nav.text().contains(QStringLiteral(" · ")), qPrintable(page + ": " + nav.text()));
         }
+    }
+
+    // F1 anywhere in Tamsor's window opens its help.
+    void tamsorF1OpensItsHelp()
+    {
+        CBatchCutterDlg dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_F1);
+        QTRY_VERIFY(dialog.findChild<CHelpWindow *>());
+        CHelpWindow *help = dialog.findChild<CHelpWindow *>();
+        QTRY_VERIFY(help->isVisible());
+        QCOMPARE(help->windowTitle(), QStringLiteral("Tamsor 帮助"));
     }
 
     void tamsorFileArguments()

@@ -484,6 +484,58 @@ private slots:
         QCOMPARE(m_frame->windowTitle(), "[Quorvel Version 2.51] - " + kFixture2);
     }
 
+    // A ".ptl" file or CUE sheet handed over (file manager, command line, a drop) opens the MP3
+    // file it belongs to first, unless that one is open already; then its points are read.
+    void handedPointsOpenTheirFileFirst_data()
+    {
+        QTest::addColumn<QString>("handed");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("openBefore");
+        QTest::addColumn<std::vector<int>>("expected");
+        const QByteArray ptl("\xD6\xA1=40\r\n\xD6\xA1=5\r\n");
+        // INDEX 01 at 1 s lies in frame 38 at 44.1 kHz (1152 samples a frame).
+        const QByteArray cue("FILE \"song.mp3\" MP3\nTRACK 01 AUDIO\n  INDEX 01 00:00:00\n"
+                             "TRACK 02 AUDIO\n  INDEX 01 00:01:00\n");
+        QTest::newRow("ptl, nothing open") << "song.ptl" << ptl << false << std::vector<int> { 5, 40 };
+        QTest::newRow("ptl, its file open") << "song.ptl" << ptl << true << std::vector<int> { 5, 40 };
+        QTest::newRow("cue, another file open") << "disc.cue" << cue << false << std::vector<int> { 38 };
+    }
+
+    void handedPointsOpenTheirFileFirst()
+    {
+        QFETCH(QString, handed);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, openBefore);
+        QFETCH(std::vector<int>, expected);
+        const QString song = m_dir->filePath(QStringLiteral("song.mp3"));
+        QVERIFY(QFile::copy(kFixture, song));
+        const QString path = m_dir->filePath(handed);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        QVERIFY(OpenAndWait(openBefore ? song : kFixture2));
+        const CMp3File *before = m_frame->CurrentFile();
+
+        bool asked = false;
+        if (handed.endsWith(QStringLiteral(".ptl"))) {
+            AnswerNext<CAddListDlg>([&asked](CAddListDlg *choice) {
+                asked = true;
+                choice->findChild<QRadioButton *>(QString::number(IDC_ADDLIST_REPLACE))->click();
+                choice->findChild<QPushButton *>(QString::number(IDOK))->click();
+            }, this);
+        }
+        QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
+        m_frame->OpenFromOutside(path);
+        if (!openBefore)
+            QVERIFY(loaded.count() > 0 || loaded.wait(kLongWait));
+        QTRY_COMPARE(m_frame->WavePanel()->CutPoints().Points(), expected);
+        QVERIFY(m_frame->CurrentFile());
+        QCOMPARE(QString::fromStdString(m_frame->CurrentFile()->FileName()), song);
+        QCOMPARE(m_frame->CurrentFile() == before, openBefore);
+        QCOMPARE(asked, handed.endsWith(QStringLiteral(".ptl")));
+    }
+
     void loadingShowsProgressAndHandsOver_data()
     {
         QTest::addColumn<bool>("quickLoad");
