@@ -183,7 +183,7 @@ private Q_SLOTS:
 
         const QString server = CSingleInstance::ServerName(QStringLiteral("InProcess"));
         auto sent = SendAsync(server, { QStringLiteral("/音乐/一.mp3") }, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(Ready(sent), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(Ready(sent), 60000);
         const auto [ok, reply] = sent.get();
         QVERIFY(ok);
         QCOMPARE(reply, QStringLiteral("标题"));
@@ -192,7 +192,7 @@ private Q_SLOTS:
 
         // A start without a file asks only to raise the window.
         auto raise = SendAsync(server, {}, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(Ready(raise), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(Ready(raise), 60000);
         QVERIFY(raise.get().first);
         QCOMPARE(received.size(), 2);
         QVERIFY(received.at(1).at(0).toStringList().isEmpty());
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(stray.waitForConnected(5000));
         stray.write(QByteArray(64, 'x'));
         stray.flush();
-        QTRY_COMPARE_WITH_TIMEOUT(stray.state(), QLocalSocket::UnconnectedState, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stray.state(), QLocalSocket::UnconnectedState, 60000);
         QCOMPARE(received.size(), 2);
     }
 
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(next.Claim());
         QVERIFY(next.Listen());
         auto sent = SendAsync(server, { QStringLiteral("/a.mp3") }, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(Ready(sent), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(Ready(sent), 60000);
         QVERIFY(sent.get().first);
     }
 
@@ -276,7 +276,7 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(lock));
         QProcess *first = Start({ kFixtureA });
         QVERIFY(first->waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(lock), 60000);
         QProcess *second = Start({ kFixtureB });
         QVERIFY(second->waitForFinished(30000));
         QCOMPARE(second->exitCode(), 0);

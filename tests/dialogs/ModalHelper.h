@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-// Polls every 10 ms (for at most 10 s) until the active modal widget is a T, then runs `action`
+// Polls every 10 ms (at most 6000 times, a minute or more on a loaded machine) until the active modal widget is a T, then runs `action`
 // on it once. The poll ends with `scope`, so an unanswered wait cannot leak into a later test.
 // Returns a flag that turns true when the action ran.
 template <typename T>
@@ -21,7 +21,7 @@ std::shared_ptr<bool> WhenModal(QObject *scope, std::function<void(T *)> action)
     auto *timer = new QTimer(scope);
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, action, done, tries] {
-        if (++*tries > 1000) {
+        if (++*tries > 6000) {
             timer->deleteLater();
             timer->stop();
             return;

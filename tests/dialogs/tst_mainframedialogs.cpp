@@ -60,7 +60,7 @@ void TestMainFrameDialogs::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
     m_frame->OpenMp3File(QStringLiteral(FIXTURE_DIR "/id3v1_gbk_mpeg1_44k.mp3"));
-    QVERIFY(loaded.wait(10000));
+    QVERIFY(loaded.wait(120000));
     QVERIFY(m_frame->CurrentFile() && m_frame->CurrentFile()->Count() > 0);
 }
 

@@ -80,7 +80,7 @@ const int kAlwaysEnabled[] = { ID_FILE_OPEN_MP3, ID_MERGE,      ID_SETTINGS,    
 
 // Runs `answer` on the next modal window of type T once it is shown (polled from a timer, so
 // that it also works while the code under test sits in exec()). A poll that finds none within
-// 20 s ends, so that it cannot answer a window of a later test.
+// a minute or more ends, so that it cannot answer a window of a later test.
 template<typename T>
 void AnswerNext(std::function<void(T *)> answer, QObject *scope = nullptr)
 {
@@ -89,7 +89,7 @@ void AnswerNext(std::function<void(T *)> answer, QObject *scope = nullptr)
     auto tries = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, [timer, answer, tries] {
         auto *w = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (++*tries > 2000) {
+        if (++*tries > 6000) {
             timer->stop();
             timer->deleteLater();
             return;

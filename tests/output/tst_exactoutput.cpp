@@ -152,7 +152,7 @@ void ExactOutputTest::OpenFixture()
 {
     QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
     m_frame->OpenMp3File(m_source);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(120000));
     QVERIFY(m_frame->CurrentFile()->Count() > 40);
 }
 

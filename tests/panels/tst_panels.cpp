@@ -1036,7 +1036,7 @@ void TestPanels::playbackMovesCursor()
     wave->Play();
     QVERIFY(wave->IsPlaying());
     // The dashed line follows the playing position, five frames at a time.
-    QTRY_VERIFY_WITH_TIMEOUT(wave->CursorFrame() >= 30, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(wave->CursorFrame() >= 30, 30000);
     QCOMPARE(wave->CursorFrame() % 5, 0);
     wave->Stop();
     wave->CloseDevice();

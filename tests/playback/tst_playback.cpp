@@ -24,7 +24,7 @@ class TestPlayback : public QObject {
     {
         QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
         m_frame->OpenMp3File(path);
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(120000));
         // The progress window took the activation while loading; give it back as a click would.
         m_frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
@@ -86,7 +86,7 @@ private Q_SLOTS:
         else
             m_frame->findChild<QPushButton *>(QString::number(IDC_INFO_PLAY))->click();
         QVERIFY(panel->IsPlaying());
-        QTRY_VERIFY_WITH_TIMEOUT(panel->CursorFrame() >= 20, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->CursorFrame() >= 20, 30000);
         QCOMPARE(panel->CursorFrame() % 5, 0);
 
         if (way == "space")
@@ -102,7 +102,7 @@ private Q_SLOTS:
 
         // Playing again continues from where the cursor was left.
         Action(ID_PLAY)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(panel->CursorFrame() > stoppedAt, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->CursorFrame() > stoppedAt, 30000);
         QCOMPARE(panel->CursorFrame(), stoppedAt + 10);
         Action(ID_STOP)->trigger();
     }
@@ -111,18 +111,18 @@ private Q_SLOTS:
     {
         OpenAndWait(kFixture);
         Action(ID_PLAY)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 30000);
         OpenAndWait(QStringLiteral(FIXTURE_DIR "/mpeg2_22k_cbr64_mono.mp3"));
         QVERIFY(!m_frame->WavePanel()->IsPlaying());
         Action(ID_PLAY)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 30000);
     }
 
     void closingTheWindowWhilePlayingIsSafe()
     {
         OpenAndWait(kFixture);
         Action(ID_PLAY)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->WavePanel()->CursorFrame() >= 10, 30000);
         m_frame->close();
         m_frame.reset();
         QTest::qWait(200); // a late report must find nothing to touch

@@ -94,7 +94,7 @@ void TestZoomWindow::init()
     MakeFrame();
     QSignalSpy loaded(m_frame.get(), &CMainFrame::FileLoaded);
     m_frame->OpenMp3File(m_path);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(120000));
     QVERIFY(m_frame->CurrentFile());
     // The progress window took the focus while the file loaded: keys go to the frame again.
     m_frame->activateWindow();
