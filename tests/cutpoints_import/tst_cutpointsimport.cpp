@@ -657,6 +657,11 @@ void TestCutPointsImport::playerClock()
         QVERIFY(std::abs(timeline.StartTicks(next) - t) <= half);
         QCOMPARE(grid.MicrosecondsOfCut(r.cuts[k]),
                  (timeline.StartSample(next) * 1000000 + rate - 1) / rate);
+        // A typed time finds the frame playing at it; a frame's time is where it starts.
+        const int64_t micro = times[k] * 1000000 / 75;
+        const int playing = timeline.FrameAt(timeline.TicksOfSamples(micro * rate / 1000000));
+        QCOMPARE(grid.FrameOfMicroseconds(micro), int64_t(playing));
+        QCOMPARE(grid.MicrosecondsOf(playing), (timeline.StartSample(playing) * 1000000 + rate - 1) / rate);
     }
 
     // Written back and read again: the same cuts, as a sheet and as labels.
