@@ -2,11 +2,15 @@
 #include "CWavExportThread.h"
 
 #include "CFrameStream.h"
+#include "CMp3File.h"
+#include "CMp3Frame.h"
 #include "COutputFile.h"
+#include "CTimeline.h"
 #include "CWavHeader.h"
 #include "FileAccess.h"
 #include "Id3v2Size.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +54,48 @@ std::FILE *StreamOver(int fd)
         errno = error;
     }
     return stream;
+}
+
+// The decoded bytes a gapless player plays: a window of the decoder's output, the rest dropped.
+struct PcmWindow {
+    std::FILE *out = nullptr;
+    int64_t skip = 0;     // bytes dropped in front
+    int64_t keep = 0;     // bytes kept behind them
+    int64_t seen = 0;     // bytes handed in so far
+    int64_t written = 0;  // bytes passed on
+};
+
+ssize_t WriteWindow(void *cookie, const char *buffer, size_t size)
+{
+    auto *w = static_cast<PcmWindow *>(cookie);
+    const int64_t n = static_cast<int64_t>(size);
+    const int64_t from = std::clamp<int64_t>(w->skip - w->seen, 0, n);
+    const int64_t to = std::clamp<int64_t>(w->skip + w->keep - w->seen, 0, n);
+    if (to > from) {
+        const size_t count = static_cast<size_t>(to - from);
+        if (std::fwrite(buffer + from, 1, count, w->out) != count)
+            return -1;
+        w->written += to - from;
+    }
+    w->seen += n;
+    return static_cast<ssize_t>(size);
+}
+
+// The window of the decoded bytes of `path` that a gapless player plays; false when the file
+// has no gapless fields (then every byte is kept).
+bool GaplessWindow(const std::string &path, PcmWindow &window)
+{
+    CMp3File file(path);
+    if (file.Fd() < 0 || !file.Scan())
+        return false;
+    const CTimeline timeline(file);
+    if (!timeline.Gapless() || timeline.AudioFrames() <= 0 || timeline.FreeFormat())
+        return false;
+    const CMp3Frame *first = file.Frame(timeline.HeaderFrames());
+    const int64_t bytesPerSample = 2 * (first ? first->Channels() : 2);
+    window.skip = int64_t(timeline.Delay() + CTimeline::kDecoderDelay) * bytesPerSample;
+    window.keep = timeline.PlayingSamples() * bytesPerSample;
+    return true;
 }
 
 } // namespace
@@ -136,9 +182,26 @@ bool CWavExportThread::Convert()
     int writeError = 0;
     QString failure;
     bool written = header.Write(out.get()) == CWavHeader::kSize; // placeholder, rewritten below
+    // Gapless: the decoded bytes pass through a window that drops the delay and the padding.
+    PcmWindow window;
+    window.out = out.get();
+    std::FILE *pcmOut = out.get();
+    FilePtr windowed;
+    if (written && m_gapless && GaplessWindow(m_source, window)) {
+        static const cookie_io_functions_t kWindow = {nullptr, WriteWindow, nullptr, nullptr};
+        windowed.reset(fopencookie(&window, "wb", kWindow));
+        if (!windowed)
+            written = false;
+        pcmOut = windowed.get();
+    }
     if (written) {
-        m_pcmBytes = stream.DecodeStream(in.get(), size, out.get(), &m_frames);
+        m_pcmBytes = stream.DecodeStream(in.get(), size, pcmOut, &m_frames);
         written = !stream.OutputFailed();
+        if (windowed) {
+            // Closing the window hands its last bytes on; the output stays open.
+            written = std::fclose(windowed.release()) == 0 && written;
+            m_pcmBytes = window.written;
+        }
         if (stream.InputFailed())
             failure = ReadFailure(EIO);
         // A source cut short while it was read ends the decoding early, like its real end.

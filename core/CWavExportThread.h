@@ -2,7 +2,9 @@
 #pragma once
 // Background task that converts a whole MP3 file into a 16-bit PCM WAV file: leading ID3v2 tags
 // skipped, every frame decoded as it is read through a CFrameStream of its own (memory does not
-// grow with the file), the 44-byte header rewritten at the end. It owns its streams and decoder; it does not own the windows it reports to.
+// grow with the file), the 44-byte header rewritten at the end. Gapless, the encoder delay and
+// padding a LAME header names are left out, so the WAV holds what a gapless player plays
+// (CTimeline's playing length); otherwise every decoded sample is written. It owns its streams and decoder; it does not own the windows it reports to.
 // Connect Progress and Finished queued (the default across threads) or blocking queued; delete
 // the task once IsFinished() or after Finished has been handled (never inside a blocking slot).
 
@@ -23,6 +25,10 @@ public:
     CWavExportThread(const std::string &source, const std::string &destination,
                      int priority = kIdlePriority);
     ~CWavExportThread() override;
+
+    // Before Resume(): leave out the encoder delay and padding (off by default).
+    void SetGapless(bool on) { m_gapless = on; }
+    bool Gapless() const { return m_gapless; }
 
     bool IsBusy() const { return m_busy.load(); }
     // Results, valid once Finished has been sent.
@@ -49,6 +55,7 @@ private:
 
     std::string m_source;
     std::string m_destination;
+    bool m_gapless = false;
     std::atomic<bool> m_busy{false};
     bool m_ok = false;
     QString m_error;

@@ -160,7 +160,7 @@ CCutPointImport CCueSheet::Map(const CFrameGrid &grid, const QString &openFileNa
     for (const Track &t : tracks) {
         const QString artist = t.performer.isEmpty() ? m_performer : t.performer;
         const CCutPointImport::Piece piece{t.title, artist, m_title};
-        const int64_t frame = grid.FrameOfCueFrames(t.position);
+        const int64_t frame = grid.CutOfCueFrames(t.position);
         if (frame >= grid.FrameCount()) {
             result.warnings << QStringLiteral("曲目 %1 的位置 %2 在文件结尾之后，已忽略")
                                    .arg(t.number)

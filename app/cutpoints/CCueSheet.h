@@ -34,7 +34,7 @@ public:
     const std::vector<Track> &Tracks() const { return m_tracks; }
     const QStringList &Warnings() const { return m_warnings; }
 
-    // Cut points at the frames that contain the tracks' positions, with the pieces' titles
+    // Cut points at the tracks' positions (CFrameGrid::CutOfCueFrames), with the pieces' titles
     // (track TITLE/PERFORMER; disc TITLE as album, disc PERFORMER as artist where the track has
     // none). A position at frame 0 gives no cut but names piece 0; positions at or past the end
     // and tracks that fall into the frame of the track before them are dropped with a warning,

@@ -28,7 +28,6 @@ QByteArray CCueWriter::Write(const std::vector<int> &cuts,
         out += "TITLE " + Quoted(discTitle) + "\n";
     out += "FILE " + Quoted(mp3FileName) + " MP3\n";
     for (size_t k = 0; k <= cuts.size(); ++k) {
-        const int frame = k == 0 ? 0 : cuts[k - 1];
         out += QStringLiteral("  TRACK %1 AUDIO\n").arg(k + 1, 2, 10, QChar(u'0')).toUtf8();
         if (k < pieces.size()) {
             if (!pieces[k].title.isEmpty())
@@ -36,7 +35,8 @@ QByteArray CCueWriter::Write(const std::vector<int> &cuts,
             if (!pieces[k].artist.isEmpty() && pieces[k].artist != discPerformer)
                 out += "    PERFORMER " + Quoted(pieces[k].artist) + "\n";
         }
-        out += "    INDEX 01 " + CCueSheet::FormatTime(grid.CueFramesOf(frame)).toUtf8() + "\n";
+        const int64_t index = k == 0 ? 0 : grid.CueFramesOfCut(cuts[k - 1]);
+        out += "    INDEX 01 " + CCueSheet::FormatTime(index).toUtf8() + "\n";
     }
     return out;
 }

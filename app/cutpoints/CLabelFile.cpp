@@ -91,7 +91,7 @@ CCutPointImport CLabelFile::Map(const CFrameGrid &grid) const
                      [](const Label &a, const Label &b) { return a.start < b.start; });
     bool piece0Named = false;
     for (const Label &l : labels) {
-        const int64_t frame = grid.FrameOfMicroseconds(l.start);
+        const int64_t frame = grid.CutOfMicroseconds(l.start);
         if (frame >= grid.FrameCount()) {
             result.warnings << QStringLiteral("标签“%1”（%2 秒）在文件结尾之后，已忽略")
                                    .arg(l.text, FormatSeconds(l.start));
@@ -119,14 +119,13 @@ QByteArray CLabelFile::Write(const std::vector<int> &cuts,
 {
     QByteArray out;
     for (size_t k = 0; k <= cuts.size(); ++k) {
-        const int start = k == 0 ? 0 : cuts[k - 1];
-        const int end = k < cuts.size() ? cuts[k] : grid.FrameCount();
+        const int64_t start = k == 0 ? 0 : grid.MicrosecondsOfCut(cuts[k - 1]);
+        const int64_t end = k < cuts.size() ? grid.MicrosecondsOfCut(cuts[k]) : grid.EndMicroseconds();
         QString title = k < pieces.size() ? pieces[k].title : QString();
         title.replace(u'\t', u' ');
         title.replace(u'\r', u' ');
         title.replace(u'\n', u' ');
-        out += (FormatSeconds(grid.MicrosecondsOf(start)) + u'\t'
-                + FormatSeconds(grid.MicrosecondsOf(end)) + u'\t' + title + u'\n')
+        out += (FormatSeconds(start) + u'\t' + FormatSeconds(end) + u'\t' + title + u'\n')
                    .toUtf8();
     }
     return out;

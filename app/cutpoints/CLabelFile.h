@@ -28,7 +28,7 @@ public:
     int Skipped() const { return m_skipped; } // lines that were not labels
     int FirstSkippedLine() const { return m_firstSkipped; } // counted from 1; 0 when none
 
-    // Cut points at the frames that contain the label starts, labels as the pieces' titles.
+    // Cut points at the label starts (CFrameGrid::CutOfMicroseconds), labels as the pieces' titles.
     // A start in frame 0 names piece 0; starts at or past the end, and starts falling into the
     // frame of the label before, are dropped with a warning. Skipped lines give one warning
     // with their count and the first one's number.

@@ -398,6 +398,7 @@ void CMainFrame::OnConvertWav()
     auto *wav = findChild<CWavExportController *>();
     if (!wav)
         wav = new CWavExportController(this, [](QWidget *owner) { return new CProgressDialog(owner); });
+    wav->SetGapless(m_settings->ExactCuts());
     wav->Run(m_file.get());
 }
 void CMainFrame::OnMerge()

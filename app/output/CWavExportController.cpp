@@ -98,6 +98,7 @@ bool CWavExportController::Start(const QString &source, const QString &destinati
 
     m_task = std::make_unique<CWavExportThread>(QFile::encodeName(source).toStdString(),
                                                 QFile::encodeName(destination).toStdString());
+    m_task->SetGapless(m_gapless);
     connect(m_task.get(), &CWavExportThread::Progress, this, &CWavExportController::OnProgress,
             Qt::QueuedConnection);
     connect(m_task.get(), &CWavExportThread::Finished, this, &CWavExportController::OnFinished,

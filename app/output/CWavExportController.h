@@ -29,6 +29,8 @@ public:
     // Command 32806: refused silently while an export runs; refused with a message when the
     // file holds no frame; otherwise asks for the destination and starts.
     void Run(CMp3File *file);
+    // Exports to come leave out the encoder delay and padding (the exact-cut setting).
+    void SetGapless(bool on) { m_gapless = on; }
     // Starts exporting `source` to `destination` without asking; false when refused.
     bool Start(const QString &source, const QString &destination);
     bool IsBusy() const;
@@ -49,4 +51,5 @@ private:
     std::unique_ptr<CWavExportThread> m_task;
     QString m_destination;
     bool m_running = false;
+    bool m_gapless = false;
 };

@@ -19,11 +19,14 @@ void CFrameCut::Frames(const CFrameTimeline &timeline, int64_t start, int64_t en
                        int &endExclusive)
 {
     const int64_t t = CFrameTimeline::kTicksPerHundredth;
-    first = timeline.FrameAt(start * t);
-    endExclusive = timeline.FrameAt(end * t);
-    // A range inside one frame keeps that frame.
-    if (endExclusive <= first)
+    // The frame boundaries nearest both times on the player's clock.
+    first = timeline.NearestFrame(start * t);
+    endExclusive = timeline.NearestFrame(end * t);
+    // A range shorter than a frame keeps the frame it starts in.
+    if (endExclusive <= first) {
+        first = std::min(timeline.FrameAt(start * t), timeline.Count() - 1);
         endExclusive = std::min(first + 1, timeline.Count());
+    }
 }
 
 bool CFrameCut::Run(const FrameCutRequest &request, CBatchSink &sink,

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Cuts one time range out of a file into "Cut_" plus its name, to the frame: the output runs from
-// the start of the frame holding the start time to the start of the frame holding the end time,
-// so each edge lies less than one frame before the asked time and the length is the asked length
-// within one frame (at least one frame is kept). Reports through a CBatchSink as today's cut.
+// Cuts one time range out of a file into "Cut_" plus its name, to the frame: the output runs
+// from the frame boundary nearest the start time to the one nearest the end time on the player's
+// clock (CFrameTimeline), so each edge lies within half a frame of the asked time (a range
+// shorter than that keeps the frame it starts in). Reports through a CBatchSink as today's cut.
 
 #include "FrameTypes.h"
 

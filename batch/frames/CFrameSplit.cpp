@@ -22,18 +22,28 @@ namespace {
 
 constexpr int kStepsPerFile = 1000;
 
-// Frame edges at the given times (ticks, ascending, the first 0): ranges between distinct
-// edges, the last one running to the end.
+// Frame edges nearest the given times (ticks on the player's clock, ascending, the first 0):
+// ranges between distinct edges, the last one running to the end. A last range that plays less
+// than one frame is added to the one before it.
 std::vector<std::pair<int, int>> Between(const CFrameTimeline &timeline,
                                          const std::vector<int64_t> &edges)
 {
     std::vector<std::pair<int, int>> parts;
     int from = 0;
     for (size_t k = 1; k <= edges.size(); ++k) {
-        const int to = k < edges.size() ? timeline.FrameAt(edges[k]) : timeline.Count();
+        const int to = k < edges.size() ? timeline.NearestFrame(edges[k]) : timeline.Count();
         if (to > from) {
             parts.emplace_back(from, to);
             from = to;
+        }
+    }
+    if (parts.size() >= 2) {
+        const auto [first, end] = parts.back();
+        const int64_t frame = int64_t(timeline.SamplesPerFrame(first))
+            * (CFrameTimeline::kTicksPerSecond / std::max(timeline.SampleRate(first), 1));
+        if (timeline.StartTicks(end) - timeline.StartTicks(first) < frame) {
+            parts.pop_back();
+            parts.back().second = end;
         }
     }
     return parts;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Split to the frame, for every listed file on its own frames: parts of a fixed length (part k
-// runs from the frame holding k*N to the frame holding (k+1)*N, so every part is N within one
-// frame and the edges never drift; the last part holds the rest), K equal parts (edges at
+// runs from the frame boundary nearest k*N to the one nearest (k+1)*N on the player's clock, so
+// every part is N within one frame and the edges never drift; the last part holds the rest, and
+// a rest shorter than one frame goes to the part before it), K equal parts (edges nearest
 // k*length/K), or parts of at most a number of bytes, each ending on the last whole frame that
 // fits (CFrameSizeParts). Parts are exact pieces named as today's split names them ("n__name",
 // with CPartNames' names). A file that cannot be read or holds no frame is skipped with a

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // cue-import FILE.mp3 SHEET.cue: builds the frame index, reads the sheet and prints the cut
-// frames it gives, one per line; warnings go to stderr.
+// frames it gives, one per line, on the player's clock (each INDEX gives the cut whose next
+// piece starts at the frame boundary nearest it); warnings go to stderr.
 
 #include "BenchCommands.h"
 
 #include "CCutPointImport.h"
+#include "CFrameGrid.h"
 #include "CMp3File.h"
 
 #include <QString>
@@ -22,6 +24,7 @@ int CmdCueImport(const BenchArgs &args)
         return 1;
     }
     file.Scan();
+    CFrameGrid::SetPlayerClock(true);
     bool ok = false;
     const CCutPointImport result =
         CCutPointImport::FromCueFile(QString::fromStdString(args[1]), file, &ok);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// wav FILE OUT: converts FILE to a WAV file through the WAV export task and waits for it.
+// wav FILE OUT [--gapless]: converts FILE to a WAV file through the WAV export task and waits
+// for it; --gapless leaves out the encoder delay and padding (what a gapless player plays).
 
 #include "BenchCommands.h"
 
@@ -9,12 +10,14 @@
 
 int CmdWav(const BenchArgs &args)
 {
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: quorvel-bench wav FILE OUT\n");
+    const bool gapless = args.size() == 3 && args[2] == "--gapless";
+    if (args.size() != 2 && !gapless) {
+        std::fprintf(stderr, "usage: quorvel-bench wav FILE OUT [--gapless]\n");
         return 2;
     }
     // Normal priority: the benchmark measures the work, not the competition for a shared CPU.
     CWavExportThread task(args[0], args[1], CWorkerThread::kNormalPriority);
+    task.SetGapless(gapless);
     if (task.Resume() < 0) {
         std::fprintf(stderr, "cannot start the export thread\n");
         return 1;

@@ -13,12 +13,14 @@ namespace {
 const BenchCommand kCommands[] = {
     {"index", "FILE", CmdIndex},
     {"levels", "FILE", CmdLevels},
-    {"wav", "FILE OUT", CmdWav},
+    {"wav", "FILE OUT [--gapless]", CmdWav},
     {"split", "FILE OUTDIR [--id3 MODE] [--exact] P1 P2 ...", CmdSplit},
     {"merge", "OUT [--exact] IN...", CmdMerge},
     {"cue-import", "FILE.mp3 SHEET.cue", CmdCueImport},
     {"silence", "FILE [--threshold DB] [--min SECONDS]", CmdSilence},
     {"index-memory", "FILE", CmdIndexMemory},
+    {"time", "FILE F1 F2 ...", CmdTime},
+    {"frame", "FILE T1 T2 ...", CmdFrame},
 };
 
 int Usage()
@@ -33,7 +35,11 @@ int Usage()
                  "  (default); with --exact, 0 and 1 append the source's ID3v1 tag.\n"
                  "split, merge: --exact writes exact pieces and clean joins (a header frame of\n"
                  "  their own, sample-exact) and adds an exact=N line.\n"
-                 "silence: --threshold DB (default -45), --min SECONDS (default 1).\n");
+                 "silence: --threshold DB (default -45), --min SECONDS (default 1).\n"
+                 "wav: --gapless leaves out the encoder delay and padding (the playing length).\n"
+                 "time: \"F seconds\" per frame, where its first sample plays on a gapless\n"
+                 "  player's clock; frame: \"T F\" per time in seconds, the frame whose first\n"
+                 "  sample is nearest T.\n");
     return 2;
 }
 

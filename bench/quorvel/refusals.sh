@@ -115,7 +115,8 @@ expect_refusal "cue-import of binary data" "$BENCH" cue-import "$T/a.mp3" "$T/ju
 grep -qF "不是文本文件" "$T/stderr" || fail "cue-import of binary data: the message does not say why"
 { printf '\xff\xfe'; printf 'TRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:01:00\n' \
     | iconv -f UTF-8 -t UTF-16LE; } >"$T/wide.cue"
-[ "$("$BENCH" cue-import "$T/a.mp3" "$T/wide.cue")" = "38" ] || fail "cue-import of a UTF-16 sheet"
+# 1 s lies nearest the start of frame 38 (on the player's clock): the cut is the frame before it.
+[ "$("$BENCH" cue-import "$T/a.mp3" "$T/wide.cue")" = "37" ] || fail "cue-import of a UTF-16 sheet"
 
 # The normal cases still work.
 "$BENCH" merge "$T/m.mp3" "$T/a.mp3" "$T/b.mp3" >/dev/null || fail "merge a b"

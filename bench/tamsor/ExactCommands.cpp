@@ -34,7 +34,8 @@ void Refuse(CPrintSink &sink, const std::string &text)
     sink.Report({text, BatchTexts::CaptionError, BatchIcon::Error, false});
 }
 
-// duration= in hundredths (rounded down) from the sum of the frames, headers= the audio frames.
+// duration= in hundredths (rounded down) from the sum of the frames, headers= the audio frames,
+// seconds= that sum, playing_seconds= the length a gapless player plays (delay and padding off).
 int Scan(const std::string &path)
 {
     CMp3File file(path);
@@ -46,9 +47,11 @@ int Scan(const std::string &path)
     }
     file.Scan();
     const CFrameTimeline timeline(file);
-    std::printf("duration=%lld\nheaders=%d\nseconds=%.6f\nfree_format=%d\n",
-                static_cast<long long>(timeline.DurationHundredths()), timeline.Count(),
-                timeline.Seconds(), timeline.FreeFormat() ? 1 : 0);
+    const int64_t decoded = timeline.DecodedTicks();
+    std::printf("duration=%lld\nheaders=%d\nseconds=%.6f\nfree_format=%d\nplaying_seconds=%s\n",
+                static_cast<long long>(decoded / CFrameTimeline::kTicksPerHundredth),
+                timeline.Count(), double(decoded) / double(CFrameTimeline::kTicksPerSecond),
+                timeline.FreeFormat() ? 1 : 0, CTimeline::Seconds(timeline.TotalTicks()).c_str());
     return 0;
 }
 

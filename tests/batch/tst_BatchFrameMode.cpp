@@ -33,8 +33,10 @@
 
 namespace {
 
-const char *kVbr = "batch/vbr_quiet_loud.mp3";    // 18.05 s: 9 s quiet tone, then loud noise
-const char *kMpeg2 = "exact/mpeg2_22k_mono.mp3";  // 3.06 s, 22.05 kHz, 576 samples a frame
+// Lengths as a gapless player plays them (encoder delay and padding left out); their frames sum
+// to 18.05 s and 3.06 s.
+const char *kVbr = "batch/vbr_quiet_loud.mp3";    // 18.00 s: 9 s quiet tone, then loud noise
+const char *kMpeg2 = "exact/mpeg2_22k_mono.mp3";  // 3.00 s, 22.05 kHz, 576 samples a frame
 
 QString Tr(const char *text)
 {
@@ -111,8 +113,9 @@ void TestBatchFrameMode::cutEngine_data()
     QTest::newRow("off: the proportional engine's bytes") << false;
 }
 
-// 10–15 s of a file whose first half takes few bytes: on, the piece starts at the frame holding
-// 10 s and lasts 5 s within a frame; off, the window writes exactly what the engine writes.
+// 10–15 s of a file whose first half takes few bytes: on, the piece starts at the frame boundary
+// nearest 10 s on the player's clock and lasts 5 s within a frame; off, the window writes exactly
+// what the engine writes.
 void TestBatchFrameMode::cutEngine()
 {
     QFETCH(bool, frameAccurate);
@@ -122,9 +125,9 @@ void TestBatchFrameMode::cutEngine()
     Window w(1, frameAccurate);
     QCOMPARE(w.dlg.CutRangePage()->FrameAccurate(), frameAccurate);
     w.dlg.CutRangePage()->SetSource(source);
-    // Page 1 shows the length: the sum of the frames when on.
+    // Page 1 shows the length: the playing length when on.
     if (frameAccurate)
-        QTRY_COMPARE(Ctl<QLabel>(w.Page(), IDC_CUT_LENGTH)->text(), QStringLiteral("长度: 00:00:18.05"));
+        QTRY_COMPARE(Ctl<QLabel>(w.Page(), IDC_CUT_LENGTH)->text(), QStringLiteral("长度: 00:00:18.00"));
     Ctl<QLineEdit>(w.Page(), IDC_CUT_FOLDER)->setText(dir.filePath("out"));
     Ctl<QLineEdit>(w.Page(), IDC_CUT_START)->setText(QStringLiteral("0:10"));
     Ctl<QLineEdit>(w.Page(), IDC_CUT_END)->setText(QStringLiteral("15"));
@@ -148,14 +151,16 @@ void TestBatchFrameMode::cutEngine()
     CMp3File out(piece.toStdString());
     out.Scan();
     QCOMPARE(CFrameTimeline(out).HeaderFrames(), 1);
-    // Decoded, it is the source's audio from the start of the frame holding 10 s (raw decode:
-    // sample n of the source is at n / 44100 s of its frames) for 5 s within one frame.
+    // Decoded, it is the source's audio from the frame boundary nearest 10 s on the player's
+    // clock (raw decode: sample n of the source is at n / 44100 s of its frames, the player's
+    // clock 576 + 529 samples behind) for 5 s within one frame.
     const FramesTestUtil::Pcm whole = FramesTestUtil::Decode(source.toStdString(), false);
     const FramesTestUtil::Pcm part = FramesTestUtil::Decode(piece.toStdString(), true);
     QVERIFY(whole.ok && part.ok);
     QCOMPARE(part.rate, 44100L);
-    const int64_t at = FindIn(whole, part, 441000 - 1152 - 2000, 441000 + 2000);
-    QVERIFY2(at > 441000 - 1152 && at <= 441000, qPrintable(QString::number(at)));
+    constexpr int64_t kSkip = 576 + 529;
+    const int64_t at = FindIn(whole, part, 441000 + kSkip - 576 - 2000, 441000 + kSkip + 576 + 2000);
+    QVERIFY2(std::abs(at - kSkip - 441000) <= 576, qPrintable(QString::number(at)));
     QCOMPARE(at % 1152, 0);
     QVERIFY2(std::abs(part.Frames() - 5 * 44100) < 1152, qPrintable(QString::number(part.Frames())));
 }
@@ -212,14 +217,15 @@ void TestBatchFrameMode::splitByTime_data()
     QTest::addColumn<QList<double>>("vbrParts");
     QTest::addColumn<QList<double>>("mpeg2Parts");
     QTest::newRow("2 s typed as seconds")
-        << "2" << 0 << QList<double> { 2, 2, 2, 2, 2, 2, 2, 2, 2, 0.05 } << QList<double> { 2, 1.06 };
+        << "2" << 0 << QList<double> { 2, 2, 2, 2, 2, 2, 2, 2, 2 } << QList<double> { 2, 1 };
     QTest::newRow("2 s typed as mm:ss")
-        << "0:02" << 0 << QList<double> { 2, 2, 2, 2, 2, 2, 2, 2, 2, 0.05 } << QList<double> { 2, 1.06 };
-    QTest::newRow("3 equal parts") << "" << 3 << QList<double> { 6.02, 6.02, 6.02 } << QList<double> { 1.02, 1.02, 1.02 };
+        << "0:02" << 0 << QList<double> { 2, 2, 2, 2, 2, 2, 2, 2, 2 } << QList<double> { 2, 1 };
+    QTest::newRow("3 equal parts") << "" << 3 << QList<double> { 6, 6, 6 } << QList<double> { 1, 1, 1 };
 }
 
 // Two files of different rates and bit rates in one list: each gets parts of the asked length
-// on its own frames (the last holds the rest), within one frame of each edge.
+// on its own frames and its player's clock (the last holds the rest), within one frame of each
+// edge.
 void TestBatchFrameMode::splitByTime()
 {
     QFETCH(QString, length);
@@ -264,10 +270,10 @@ void TestBatchFrameMode::splitByTime()
             const FramesTestUtil::Pcm part = FramesTestUtil::Decode(path.toStdString(), true);
             QVERIFY(part.ok);
             sum += part.Frames();
-            // Parts start on frame edges: the first is shorter by the encoder delay trimmed
-            // from the source's start, the last by the padding at its end.
+            // Parts start on the frame boundaries nearest the asked times on the player's
+            // clock: each plays the asked time within one frame.
             const int64_t asked = int64_t(expected[n - 1] * double(part.rate) + 0.5);
-            const int64_t slack = spf + (n == 1 || n == expected.size() ? 2 * spf : 0);
+            const int64_t slack = spf + 1;
             QVERIFY2(std::abs(part.Frames() - asked) < slack,
                      qPrintable(QStringLiteral("%1: %2 samples, asked %3").arg(path).arg(part.Frames()).arg(asked)));
         }
@@ -285,19 +291,19 @@ void TestBatchFrameMode::typedTimes_data()
     const QString file = QStringLiteral("%1/vbr_quiet_loud.mp3");
     QTest::newRow("1:30 is 90 s, beyond the file")
         << 1 << "1:30" << "2:00"
-        << "开始时间 00:01:30.00 超出了文件 " + file + " 的长度 00:00:18.05。";
+        << "开始时间 00:01:30.00 超出了文件 " + file + " 的长度 00:00:18.00。";
     QTest::newRow("abc") << 1 << "abc" << "0:15"
                          << "开始时间“abc”无法识别：请按 时:分:秒.百分秒、分:秒 或 秒数 输入（例如 1:30 表示 1 分 30 秒）。";
     QTest::newRow("end unreadable") << 1 << "0:10" << "1:2:3:4"
                                     << "结束时间“1:2:3:4”无法识别：请按 时:分:秒.百分秒、分:秒 或 秒数 输入（例如 1:30 表示 1 分 30 秒）。";
     QTest::newRow("start at end")
         << 1 << "0:12" << "12"
-        << "开始时间 00:00:12.00 必须早于结束时间 00:00:12.00（文件 " + file + " 的长度为 00:00:18.05）。";
+        << "开始时间 00:00:12.00 必须早于结束时间 00:00:12.00（文件 " + file + " 的长度为 00:00:18.00）。";
     QTest::newRow("start after end")
         << 1 << "00:00:12.50" << "0:11"
-        << "开始时间 00:00:12.50 必须早于结束时间 00:00:11.00（文件 " + file + " 的长度为 00:00:18.05）。";
+        << "开始时间 00:00:12.50 必须早于结束时间 00:00:11.00（文件 " + file + " 的长度为 00:00:18.00）。";
     QTest::newRow("start just past the length") << 1 << "18.06" << "20"
-                                         << "开始时间 00:00:18.06 超出了文件 " + file + " 的长度 00:00:18.05。";
+                                         << "开始时间 00:00:18.06 超出了文件 " + file + " 的长度 00:00:18.00。";
     QTest::newRow("end beyond: to the end") << 1 << "17" << "1:00:00" << "";
     QTest::newRow("full-width colon") << 1 << "0\xEF\xBC\x9A" "10" << "0:12.5" << "";
     const QString partRefused = "每份时长“%1”无效：请输入 1 秒到 24 小时之间的秒数或 分:秒（例如 300 或 5:00）。";

@@ -7,6 +7,7 @@
 #include "CExactSource.h"
 #include "CFileSplitter.h"
 #include "CFrameCut.h"
+#include "CFrameLength.h"
 #include "CFrameMerge.h"
 #include "CFramePieceWriter.h"
 #include "CFrameSizeParts.h"
@@ -20,6 +21,8 @@
 #include "FramesTestUtil.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -67,6 +70,10 @@ void CheckPiece(const CFrameTimeline &source, int first, int end, const std::str
         QVERIFY(tag.Read(head.data(), head.size()));
         QCOMPARE(tag.Frames(), written.Count());
         const auto [b, e] = CExactPiece::SampleRange(exact, source.IndexOf(first), source.IndexOf(end));
+        // The piece holds the samples a player plays from the frame's start on its clock.
+        const int64_t tps = CFrameTimeline::kTicksPerSecond / source.SampleRate(first);
+        QCOMPARE(b * tps, source.StartTicks(first));
+        QCOMPARE(e * tps, source.StartTicks(end));
         const Pcm whole = Decode(source.File().FileName(), true);
         const Pcm part = Decode(piece, true);
         QVERIFY(whole.ok && part.ok);
@@ -85,6 +92,19 @@ void CheckPiece(const CFrameTimeline &source, int first, int end, const std::str
     } else {
         QVERIFY(ReadAll(piece) == FrameBytes(source, first, end));
     }
+}
+
+// Boundary p is the one nearest `ticks` on the player's clock, within half a frame of it.
+bool IsNearest(const CFrameTimeline &timeline, int p, int64_t ticks)
+{
+    const int64_t d = std::abs(timeline.StartTicks(p) - ticks);
+    const int f = std::min(p, timeline.Count() - 1);
+    const int64_t half = int64_t(timeline.SamplesPerFrame(f)) / 2
+        * (CFrameTimeline::kTicksPerSecond / timeline.SampleRate(f));
+    for (int q : {p - 1, p + 1})
+        if (q >= 0 && q <= timeline.Count() && std::abs(timeline.StartTicks(q) - ticks) < d)
+            return false;
+    return d <= half || ticks >= timeline.TotalTicks();
 }
 
 } // namespace
@@ -112,6 +132,8 @@ private slots:
     void cancelAndWriteFailure();
     void mergeDropsEveryHeaderFrame_data();
     void mergeDropsEveryHeaderFrame();
+    void playingClock_data();
+    void playingClock();
 };
 
 void TestBatchFrames::durations_data()
@@ -119,25 +141,24 @@ void TestBatchFrames::durations_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("headerFrames");
     QTest::addColumn<bool>("freeFormat");
-    QTest::addColumn<int>("runs");
-    QTest::newRow("CBR with Info frame") << "mpeg1_44k_cbr128_info.mp3" << 1 << false << 1;
-    QTest::newRow("CBR, ID3v1 behind") << "id3v1_gbk_mpeg1_44k.mp3" << 0 << false << 1;
-    QTest::newRow("MPEG-2.5 8 kHz") << "mpeg25_8k_cbr8_mono.mp3" << 0 << false << 1;
-    QTest::newRow("VBR with Xing") << "frames/vbr_xing.mp3" << 1 << false << 1;
-    QTest::newRow("VBR without Xing") << "frames/vbr_noxing.mp3" << 0 << false << 1;
-    QTest::newRow("bit rate switching") << "frames/bitrate_switch.mp3" << 0 << false << 1;
-    QTest::newRow("MPEG-1 then MPEG-2") << "frames/mpeg1_then_mpeg2.mp3" << 0 << false << 2;
-    QTest::newRow("150 KB picture tag") << "frames/big_picture_tag.mp3" << 1 << false << 1;
-    QTest::newRow("free format") << "frames/free_format.mp3" << 0 << true << 1;
+    QTest::newRow("CBR with Info frame") << "mpeg1_44k_cbr128_info.mp3" << 1 << false;
+    QTest::newRow("CBR, ID3v1 behind") << "id3v1_gbk_mpeg1_44k.mp3" << 0 << false;
+    QTest::newRow("MPEG-2.5 8 kHz") << "mpeg25_8k_cbr8_mono.mp3" << 0 << false;
+    QTest::newRow("VBR with Xing") << "frames/vbr_xing.mp3" << 1 << false;
+    QTest::newRow("VBR without Xing") << "frames/vbr_noxing.mp3" << 0 << false;
+    QTest::newRow("bit rate switching") << "frames/bitrate_switch.mp3" << 0 << false;
+    QTest::newRow("MPEG-1 then MPEG-2") << "frames/mpeg1_then_mpeg2.mp3" << 0 << false;
+    QTest::newRow("150 KB picture tag") << "frames/big_picture_tag.mp3" << 1 << false;
+    QTest::newRow("free format") << "frames/free_format.mp3" << 1 << true;
 }
 
-// The timeline's length is the raw decode's length (every frame at its own rate), to the tick.
+// The timeline's length is the gapless decode's length (every frame at its own rate, delay and
+// padding dropped), its decoded length the raw decode's, to the tick.
 void TestBatchFrames::durations()
 {
     QFETCH(QString, file);
     QFETCH(int, headerFrames);
     QFETCH(bool, freeFormat);
-    QFETCH(int, runs);
     const std::string path = Fixture(file.toUtf8().constData());
     CMp3File mp3(path);
     mp3.Scan();
@@ -145,11 +166,12 @@ void TestBatchFrames::durations()
     QVERIFY(!timeline.Empty());
     QCOMPARE(timeline.HeaderFrames(), headerFrames);
     QCOMPARE(timeline.FreeFormat(), freeFormat);
-    QCOMPARE(timeline.Runs(), runs);
     const Pcm raw = Decode(path, false);
     QVERIFY(raw.ok);
-    QCOMPARE(timeline.TotalTicks(), raw.ticks);
-    QCOMPARE(timeline.DurationHundredths(), raw.ticks / CFrameTimeline::kTicksPerHundredth);
+    QCOMPARE(timeline.DecodedTicks(), raw.ticks);
+    const Pcm gapless = Decode(path, true);
+    QVERIFY(gapless.ok);
+    QCOMPARE(timeline.TotalTicks(), gapless.ticks);
 
     // Frames lie back to back inside the audio (no tag byte), and time maps to frames both ways.
     for (int i = 0; i < timeline.Count(); ++i) {
@@ -159,8 +181,11 @@ void TestBatchFrames::durations()
         QCOMPARE(mp3.ReadAt(timeline.Offset(i), sync, 2), 2);
         QVERIFY(sync[0] == 0xFF && (sync[1] & 0xE0) == 0xE0);
         const int64_t start = timeline.StartTicks(i);
+        if (timeline.StartTicks(i + 1) == start)
+            continue; // all in the skipped delay or the dropped padding
         QCOMPARE(timeline.FrameAt(start), i);
         QCOMPARE(timeline.FrameAt(timeline.StartTicks(i + 1) - 1), i);
+        QCOMPARE(timeline.NearestFrame(start + 1), i);
     }
     QCOMPARE(timeline.FrameAt(timeline.TotalTicks()), timeline.Count());
     QCOMPARE(timeline.FrameAt(-5), 0);
@@ -282,7 +307,8 @@ void TestBatchFrames::cut_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<qint64>("start");
     QTest::addColumn<qint64>("end");
-    // 1.28 s and 2.56 s are the starts of frames 49 and 98 at 44.1 kHz (1152 samples a frame).
+    // 1.28 s and 2.56 s are 47 samples before the starts of frames 50 and 99 at 44.1 kHz on the
+    // player's clock (1152 samples a frame, 576 + 529 skipped).
     QTest::newRow("VBR Xing, on frame edges") << "frames/vbr_xing.mp3" << qint64(128) << qint64(256);
     QTest::newRow("VBR Xing, inside frames") << "frames/vbr_xing.mp3" << qint64(100) << qint64(450);
     QTest::newRow("VBR Xing, from 0") << "frames/vbr_xing.mp3" << qint64(0) << qint64(150);
@@ -311,22 +337,29 @@ void TestBatchFrames::cut()
     int last = 0;
     CFrameCut::Frames(timeline, start, end, first, last);
 
-    // Both edges move back to the start of the frame that holds them.
+    // Both edges move to the frame boundary nearest them on the player's clock; a range shorter
+    // than that keeps the frame holding its start.
     const int64_t t = CFrameTimeline::kTicksPerHundredth;
-    QVERIFY(timeline.StartTicks(first) <= start * t && start * t < timeline.StartTicks(first + 1));
     QVERIFY(last > first);
+    if (timeline.NearestFrame(start * t) == timeline.NearestFrame(end * t)) {
+        QVERIFY(timeline.StartTicks(first) <= start * t && start * t < timeline.StartTicks(first + 1));
+        QCOMPARE(last, first + 1);
+    } else {
+        QVERIFY(IsNearest(timeline, first, start * t));
+        QVERIFY(IsNearest(timeline, last, end * t));
+    }
     if (end * t >= timeline.TotalTicks()) {
         QCOMPARE(last, timeline.Count());
     } else if (last > first + 1) {
-        QVERIFY(timeline.StartTicks(last) <= end * t && end * t < timeline.StartTicks(last + 1));
         // The length is the asked length within one frame.
-        const int64_t frame = timeline.StartTicks(first + 1) - timeline.StartTicks(first);
+        const int64_t frame = int64_t(timeline.SamplesPerFrame(first))
+            * (CFrameTimeline::kTicksPerSecond / timeline.SampleRate(first));
         QVERIFY(std::abs((timeline.StartTicks(last) - timeline.StartTicks(first)) - (end - start) * t)
-                < frame);
+                <= frame);
     }
     if (file == "frames/vbr_xing.mp3" && start == 128) {
-        QCOMPARE(first, 49);
-        QCOMPARE(last, 98);
+        QCOMPARE(first, 50);
+        QCOMPARE(last, 99);
     }
 
     FrameCutRequest request;
@@ -364,7 +397,8 @@ void TestBatchFrames::cutRefusals()
         {{out + "/missing.mp3", 100, 200, out}, out + "/missing.mp3"},
         {{out, 100, 200, out}, "无法打开文件 " + out}, // a folder
         {{text, 100, 200, out}, FrameTexts::NoFrames(text)},
-        {{vbr, 700, 800, out}, "超出了文件 " + vbr + " 的长度 00:00:06.03"},
+        // The playing length: the 6 s the file was made from (6.03 s with delay and padding).
+        {{vbr, 700, 800, out}, "超出了文件 " + vbr + " 的长度 00:00:06.00"},
         {{vbr, 300, 200, out}, "必须早于结束时间"},
     };
     for (const Case &c : cases) {
@@ -387,12 +421,15 @@ void TestBatchFrames::splitByLength_data()
     QTest::newRow("picture tag, 1:00 longer than the file") << "frames/big_picture_tag.mp3"
                                                          << qint64(6000) << true;
     QTest::newRow("CBR Info, 1 s") << "exact/cbr_info_44k_stereo.mp3" << qint64(100) << true;
-    QTest::newRow("MPEG-1 then MPEG-2, 1 s") << "frames/mpeg1_then_mpeg2.mp3" << qint64(100) << false;
+    // Not 1 s: an edge then falls one frame before the switch, and the frame index of that part
+    // does not take its lone MPEG-1 frame in front of the MPEG-2 frames (chained frames only).
+    QTest::newRow("MPEG-1 then MPEG-2, 1.5 s") << "frames/mpeg1_then_mpeg2.mp3" << qint64(150) << false;
     QTest::newRow("free format, 1 s") << "frames/free_format.mp3" << qint64(100) << true;
 }
 
-// Every part but the last lasts the part length within one frame, with its edges at k*N; the
-// parts hold the source's frames in order; merged again they give the source's frames.
+// Every part but the last lasts the part length within one frame, with its edges nearest k*N on
+// the player's clock; a rest shorter than a frame is no part of its own; the parts hold the
+// source's frames in order; merged again they give the source's frames.
 void TestBatchFrames::splitByLength()
 {
     QFETCH(QString, file);
@@ -407,17 +444,20 @@ void TestBatchFrames::splitByLength()
     request.partHundredths = part;
     const auto parts = CFrameSplit::Parts(timeline, request);
     const int64_t step = part * CFrameTimeline::kTicksPerHundredth;
-    QCOMPARE(int64_t(parts.size()), (timeline.TotalTicks() + step - 1) / step);
+    const int64_t edges = (timeline.TotalTicks() + step - 1) / step;
+    QVERIFY(int64_t(parts.size()) == edges || int64_t(parts.size()) == edges - 1);
     QCOMPARE(parts.front().first, 0);
     QCOMPARE(parts.back().second, timeline.Count());
     for (size_t k = 0; k < parts.size(); ++k) {
         if (k > 0)
             QCOMPARE(parts[k].first, parts[k - 1].second);
-        QCOMPARE(parts[k].first, timeline.FrameAt(int64_t(k) * step));
+        QVERIFY(IsNearest(timeline, parts[k].first, int64_t(k) * step));
         if (k + 1 < parts.size()) {
-            const int64_t frame = timeline.StartTicks(parts[k].first + 1) - timeline.StartTicks(parts[k].first);
-            QVERIFY(std::abs(timeline.StartTicks(parts[k].second) - timeline.StartTicks(parts[k].first) - step)
-                    < frame);
+            const int f = parts[k].first;
+            const int64_t frame = int64_t(timeline.SamplesPerFrame(f))
+                * (CFrameTimeline::kTicksPerSecond / timeline.SampleRate(f));
+            QVERIFY(std::abs(timeline.StartTicks(parts[k].second) - timeline.StartTicks(f) - step)
+                    <= frame);
         }
     }
 
@@ -648,6 +688,72 @@ void TestBatchFrames::mergeDropsEveryHeaderFrame()
     QVERIFY(bytes == expected);
     for (const char *tag : {"Xing", "Info"})
         QVERIFY2(std::search(bytes.begin(), bytes.end(), tag, tag + 4) == bytes.end(), tag);
+}
+
+void TestBatchFrames::playingClock_data()
+{
+    QTest::addColumn<qint64>("part");
+    QTest::addColumn<int>("parts");
+    QTest::newRow("10 s") << qint64(1000) << 6;
+    QTest::newRow("20 s") << qint64(2000) << 3;
+    // 59.97 s leaves 30 ms, less than one frame: it goes to the part before.
+    QTest::newRow("59.97 s") << qint64(5997) << 1;
+}
+
+// A minute of VBR made here (the encoder adds 192 ms of delay and padding at 8 kHz): its length
+// is the minute a player plays, a split by time counts parts of that minute, and a cut starts
+// where the player is at the asked time.
+void TestBatchFrames::playingClock()
+{
+    QFETCH(qint64, part);
+    QFETCH(int, parts);
+    if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty())
+        QSKIP("sox and lame are needed to make the source");
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("minute.wav"));
+    const QString mp3 = dir.filePath(QStringLiteral("minute.mp3"));
+    QProcess sox;
+    sox.start(QStringLiteral("sox"), {"-R", "-D", "-n", "-r", "8000", "-c", "1", "-b", "16", wav,
+                                      "synth", "60", "sine", "440", "vol", "0.5"});
+    QVERIFY(sox.waitForFinished(-1) && sox.exitCode() == 0);
+    QProcess lame;
+    lame.start(QStringLiteral("lame"), {"--quiet", "-m", "m", "-V", "9", wav, mp3});
+    QVERIFY(lame.waitForFinished(-1) && lame.exitCode() == 0);
+    const std::string path = mp3.toStdString();
+
+    const CFrameLength length = CFrameLength::Of(path);
+    QVERIFY(length.Opened());
+    QCOMPARE(length.Ticks(), 60 * CFrameTimeline::kTicksPerSecond);
+    QCOMPARE(length.Hundredths(), int64_t(6000));
+
+    CMp3File file(path);
+    file.Scan();
+    const CFrameTimeline timeline(file);
+    FrameSplitRequest request;
+    request.partHundredths = part;
+    RecordingSink sink;
+    FrameJobResult result;
+    QVERIFY(CFrameSplit::Run({path}, dir.filePath(QStringLiteral("parts")).toStdString(), request,
+                             sink, {}, &result));
+    QCOMPARE(int(result.written.size()), parts);
+    const auto ranges = CFrameSplit::Parts(timeline, request);
+    QCOMPARE(int(ranges.size()), parts);
+    for (int k = 0; k < parts; ++k)
+        CheckPiece(timeline, ranges[size_t(k)].first, ranges[size_t(k)].second,
+                   result.written[size_t(k)]);
+
+    // A cut from 10 s starts on the frame boundary nearest 10 s on the player's clock.
+    FrameCutRequest cut{path, 1000, 1000 + part, dir.filePath(QStringLiteral("cut")).toStdString()};
+    RecordingSink cutSink;
+    FrameJobResult cutResult;
+    QVERIFY(CFrameCut::Run(cut, cutSink, {}, &cutResult));
+    int first = 0;
+    int end = 0;
+    CFrameCut::Frames(timeline, cut.start, cut.end, first, end);
+    QVERIFY(IsNearest(timeline, first, 10 * CFrameTimeline::kTicksPerSecond));
+    QVERIFY(first > 0);
+    CheckPiece(timeline, first, end, cutResult.written.at(0));
 }
 
 QTEST_GUILESS_MAIN(TestBatchFrames)

@@ -9,6 +9,7 @@
 #include "CHandedFile.h"
 #include "CLabelFile.h"
 #include "CMp3File.h"
+#include "CTimeline.h"
 #include "GbkCodec.h"
 
 #include <QTemporaryDir>
@@ -65,6 +66,8 @@ private slots:
     void filesThatGiveNothing();
     void handedFilesFindTheirAudio_data();
     void handedFilesFindTheirAudio();
+    void playerClock_data();
+    void playerClock();
 };
 
 void TestCutPointsImport::gridMapsToContainingFrame_data()
@@ -592,6 +595,86 @@ void TestCutPointsImport::handedFilesFindTheirAudio()
     QCOMPARE(found, audio.isEmpty() ? QString() : dir.filePath(audio));
     if (!found.isEmpty())
         QVERIFY(CHandedFile::SameFile(found, dir.path() + "/./" + audio));
+}
+
+void TestCutPointsImport::playerClock_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("gapless");
+    QTest::newRow("LAME CBR with Info") << "exact/cbr_info_44k_stereo.mp3" << true;
+    QTest::newRow("LAME VBR with Xing") << "exact/vbr_xing_44k_stereo.mp3" << true;
+    QTest::newRow("no header") << "exact/notag_44k_stereo.mp3" << false;
+    QTest::newRow("ffmpeg") << "exact/ffmpeg_44k_stereo.mp3" << true;
+    QTest::newRow("MPEG-2 22.05 kHz") << "exact/mpeg2_22k_mono.mp3" << true;
+    QTest::newRow("MPEG-2.5 8 kHz") << "exact/mpeg25_8k_mono.mp3" << false;
+}
+
+// On the player's clock each INDEX of a sheet gives the cut whose next piece starts at the frame
+// boundary nearest the INDEX time, where a gapless player plays that piece's first sample
+// (CTimeline, itself checked against libmpg123); labels the same; the sheet and the labels
+// written back give the same cuts. Off, the grid is the frame grid of old.
+void TestCutPointsImport::playerClock()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, gapless);
+    CMp3File mp3(QStringLiteral(FIXTURE_DIR "/%1").arg(file).toStdString());
+    QVERIFY(mp3.Scan());
+    const CTimeline timeline(mp3);
+    QCOMPARE(timeline.Gapless(), gapless);
+    CFrameGrid::SetPlayerClock(false);
+    QVERIFY(!CFrameGrid::Of(mp3).OnPlayerClock());
+    CFrameGrid::SetPlayerClock(true);
+    const CFrameGrid grid = CFrameGrid::Of(mp3);
+    CFrameGrid::SetPlayerClock(false);
+    QVERIFY(grid.OnPlayerClock());
+    const int rate = timeline.SampleRate();
+    const int64_t half = int64_t(timeline.SamplesPerFrame(timeline.HeaderFrames())) / 2
+        * (CTimeline::kTicksPerSecond / rate);
+
+    // INDEX times every 0.31 s (23.25 CUE frames, rounded) from 0.31 s to the end.
+    QByteArray sheet = "FILE \"a.mp3\" MP3\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    std::vector<int64_t> times; // CUE frames
+    for (int k = 1;; ++k) {
+        const int64_t cue = (int64_t(k) * 2325 + 50) / 100;
+        if (cue * CTimeline::kTicksPerSecond / 75 >= timeline.PlayingTicks() - half)
+            break;
+        times.push_back(cue);
+        sheet += QStringLiteral("  TRACK %1 AUDIO\n    INDEX 01 %2\n")
+                     .arg(k + 1, 2, 10, QChar(u'0'))
+                     .arg(CCueSheet::FormatTime(cue))
+                     .toUtf8();
+    }
+    QVERIFY(times.size() >= 5);
+    CCueSheet cue;
+    cue.Parse(sheet);
+    const CCutPointImport r = cue.Map(grid, QStringLiteral("a.mp3"));
+    QVERIFY2(r.warnings.isEmpty(), qPrintable(r.warnings.join(u'|')));
+    QCOMPARE(r.cuts.size(), times.size());
+    for (size_t k = 0; k < times.size(); ++k) {
+        const int64_t t = times[k] * CTimeline::kTicksPerSecond / 75;
+        const int next = r.cuts[k] + 1; // the next piece's first frame
+        QCOMPARE(next, timeline.NearestFrame(t));
+        QVERIFY(std::abs(timeline.StartTicks(next) - t) <= half);
+        QCOMPARE(grid.MicrosecondsOfCut(r.cuts[k]),
+                 (timeline.StartSample(next) * 1000000 + rate - 1) / rate);
+        // A typed time finds the frame playing at it; a frame's time is where it starts.
+        const int64_t micro = times[k] * 1000000 / 75;
+        const int playing = timeline.FrameAt(timeline.TicksOfSamples(micro * rate / 1000000));
+        QCOMPARE(grid.FrameOfMicroseconds(micro), int64_t(playing));
+        QCOMPARE(grid.MicrosecondsOf(playing), (timeline.StartSample(playing) * 1000000 + rate - 1) / rate);
+    }
+
+    // Written back and read again: the same cuts, as a sheet and as labels.
+    const std::vector<CCutPointImport::Piece> pieces(r.cuts.size() + 1);
+    CCueSheet again;
+    again.Parse(CCueWriter::Write(r.cuts, pieces, grid, QStringLiteral("a.mp3"), {}, {}));
+    QCOMPARE(ToList(again.Map(grid, QStringLiteral("a.mp3")).cuts), ToList(r.cuts));
+    CLabelFile labels;
+    labels.Parse(CLabelFile::Write(r.cuts, pieces, grid));
+    QCOMPARE(ToList(labels.Map(grid).cuts), ToList(r.cuts));
+    // The last label ends where the player stops.
+    QCOMPARE(grid.EndMicroseconds(),
+             (timeline.PlayingSamples() * 1000000 + rate - 1) / rate);
 }
 
 QTEST_GUILESS_MAIN(TestCutPointsImport)

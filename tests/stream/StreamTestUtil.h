@@ -53,15 +53,17 @@ inline QByteArray Repeat(const QByteArray &frame, int count)
 }
 
 // The PCM that the mpg123 command-line tool decodes from `path` (16-bit, native order, no
-// resampling), with the same gapless trimming as the core's decoder. Empty when it failed.
+// resampling), with the same gapless trimming as the core's decoder unless `gapless` names
+// another ("--gapless"). Empty when it failed.
 // posix_spawn rather than QProcess: ThreadSanitizer does not support fork() in a process that
 // already runs threads.
-inline QByteArray ReferenceDecode(const QString &path, QString *error)
+inline QByteArray ReferenceDecode(const QString &path, QString *error,
+                                  const char *gapless = MPG123_GAPLESS_OPTION)
 {
     QTemporaryDir dir;
     const QByteArray out = QFile::encodeName(dir.filePath(QStringLiteral("ref.raw")));
     const QByteArray in = QFile::encodeName(path);
-    const char *argv[] = {"mpg123", "-q", MPG123_GAPLESS_OPTION, "-O", out.constData(),
+    const char *argv[] = {"mpg123", "-q", gapless, "-O", out.constData(),
                           in.constData(), nullptr};
     pid_t pid = 0;
     if (posix_spawnp(&pid, "mpg123", nullptr, nullptr, const_cast<char *const *>(argv), environ)

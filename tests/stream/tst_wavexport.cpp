@@ -35,12 +35,13 @@ struct ExportResult {
 
 // Runs one export as the main window would: reports arrive on this thread through blocking
 // queued connections while the event loop runs.
-ExportResult RunExport(const QString &source, const QString &destination)
+ExportResult RunExport(const QString &source, const QString &destination, bool gapless = false)
 {
     ExportResult r;
     QObject window;
     CWavExportThread task(QFile::encodeName(source).toStdString(),
                           QFile::encodeName(destination).toStdString());
+    task.SetGapless(gapless);
     QObject::connect(&task, &CWavExportThread::Progress, &window,
                      [&](int percent) {
                          r.progress << percent;
@@ -91,6 +92,8 @@ private slots:
     void headerBytes();
     void convertsWholeFiles_data();
     void convertsWholeFiles();
+    void gaplessOrEveryDecodedSample_data();
+    void gaplessOrEveryDecodedSample();
     void refusesWhatWouldNotBeAWavFile_data();
     void refusesWhatWouldNotBeAWavFile();
 
@@ -100,6 +103,10 @@ private:
 
 // The reference decodes run before any task thread exists: a fork from a process with threads
 // is not supported under ThreadSanitizer.
+const char *const kGaplessSources[] = {"exact/cbr_info_44k_stereo.mp3", "exact/vbr_xing_44k_stereo.mp3",
+                                       "exact/mpeg2_22k_mono.mp3", "exact/ffmpeg_44k_stereo.mp3",
+                                       "exact/notag_44k_stereo.mp3"};
+
 void CWavExportTest::initTestCase()
 {
     for (const char *name : {"mpeg1_44k_cbr128_stereo.mp3", "mpeg2_22k_cbr64_mono.mp3",
@@ -108,6 +115,14 @@ void CWavExportTest::initTestCase()
         const QByteArray pcm = ReferenceDecode(Fixture(name), &error);
         QVERIFY2(!pcm.isEmpty(), qPrintable(error));
         m_reference.insert(QString::fromLatin1(name), pcm);
+    }
+    for (const char *name : kGaplessSources) {
+        for (const char *option : {"--gapless", "--no-gapless"}) {
+            QString error;
+            const QByteArray pcm = ReferenceDecode(Fixture(name), &error, option);
+            QVERIFY2(!pcm.isEmpty(), qPrintable(error));
+            m_reference.insert(QString::fromLatin1(name) + QLatin1String(option), pcm);
+        }
     }
 }
 
@@ -201,6 +216,37 @@ void CWavExportTest::convertsWholeFiles()
     QCOMPARE(Le16(bytes, 32), uint16_t(channels * 2));
     QCOMPARE(Le16(bytes, 34), uint16_t(16));
     QCOMPARE(bytes.mid(36, 4), QByteArray("data"));
+    QCOMPARE(Le32(bytes, 40), uint32_t(pcm.size()));
+    QVERIFY(bytes.mid(44) == pcm);
+}
+
+void CWavExportTest::gaplessOrEveryDecodedSample_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("gapless");
+    for (const char *name : kGaplessSources) {
+        QTest::addRow("%s gapless", name) << QString::fromLatin1(name) << true;
+        QTest::addRow("%s every sample", name) << QString::fromLatin1(name) << false;
+    }
+}
+
+// Gapless, the WAV holds what mpg123 plays gapless (the encoder delay and padding a LAME header
+// names left out; a file without one whole); otherwise every decoded sample, as before.
+void CWavExportTest::gaplessOrEveryDecodedSample()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, gapless);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("out.wav"));
+    const ExportResult r = RunExport(Fixture(file.toLatin1().constData()), wav, gapless);
+    QVERIFY(r.finished);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    const QByteArray pcm
+        = m_reference.value(file + (gapless ? QLatin1String("--gapless") : QLatin1String("--no-gapless")));
+    QVERIFY(!pcm.isEmpty());
+    const QByteArray bytes = ReadAll(wav);
+    QCOMPARE(bytes.size(), 44 + pcm.size());
+    QCOMPARE(Le32(bytes, 4), uint32_t(pcm.size() + 36));
     QCOMPARE(Le32(bytes, 40), uint32_t(pcm.size()));
     QVERIFY(bytes.mid(44) == pcm);
 }

@@ -18,7 +18,8 @@ public:
     static constexpr int kMaxDelay = 4095; // 12-bit fields
     static constexpr int kMaxPadding = 4095;
 
-    // Reads a header frame from its bytes (`size` available; a frame is at most 1441 bytes).
+    // Reads a header frame from its bytes (`size` available; a frame is at most 1441 bytes; a
+    // free-format frame, whose header gives no length, is taken to be `size` bytes long).
     // True when the frame is a Xing, Info or VBRI header frame; the fields present are kept.
     bool Read(const uint8_t *frame, size_t size);
 

@@ -38,11 +38,20 @@ bool CLameHeader::Read(const uint8_t *frame, size_t size)
 {
     *this = CLameHeader();
     CSideInfo layout;
-    if (!layout.Read(frame, size))
+    size_t end = 0;
+    size_t x = 0;
+    if (layout.Read(frame, size)) {
+        end = std::min(size, static_cast<size_t>(layout.Length()));
+        x = static_cast<size_t>(CSideInfo::TagOffset(layout.Version(), layout.ChannelMode()));
+    } else if (size >= 4 && frame[0] == 0xFF && (frame[1] & 0xE0) == 0xE0
+               && ((frame[1] >> 1) & 3) == MpegTables::kLayer3
+               && ((frame[1] >> 3) & 3) != MpegTables::kReservedVersion && (frame[2] >> 4) == 0) {
+        // Free format: the header gives no length, the caller hands over the frame whole.
+        end = size;
+        x = static_cast<size_t>(CSideInfo::TagOffset((frame[1] >> 3) & 3, frame[3] >> 6));
+    } else {
         return false;
-    const size_t end = std::min(size, static_cast<size_t>(layout.Length()));
-    const size_t x
-        = static_cast<size_t>(CSideInfo::TagOffset(layout.Version(), layout.ChannelMode()));
+    }
     const bool xing = x + 8 <= end && std::memcmp(frame + x, "Xing", 4) == 0;
     const bool info = x + 8 <= end && std::memcmp(frame + x, "Info", 4) == 0;
     if (!xing && !info) {
