@@ -18,9 +18,11 @@ lintian --fail-on error,warning --display-info --no-tag-display-limit "$deb"
 dpkg-deb -x "$deb" "$out/root"
 for exe in "$out"/root/usr/bin/*; do
   name=$(basename "$exe")
-  readelf -lW "$exe" | grep -q GNU_RELRO || { echo "$name: no RELRO" >&2; exit 1; }
-  readelf -dW "$exe" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || { echo "$name: no immediate binding" >&2; exit 1; }
-  readelf --dyn-syms -W "$exe" | grep -q '__[a-z_]*_chk' || { echo "$name: no fortified calls" >&2; exit 1; }
+  # Read whole before grep: with pipefail, grep -q ending early would fail the pipe.
+  segments=$(readelf -lW "$exe"); dynamic=$(readelf -dW "$exe"); symbols=$(readelf --dyn-syms -W "$exe")
+  grep -q GNU_RELRO <<<"$segments" || { echo "$name: no RELRO" >&2; exit 1; }
+  grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || { echo "$name: no immediate binding" >&2; exit 1; }
+  grep -Eq '__[a-z]+_chk@' <<<"$symbols" || { echo "$name: no fortified calls" >&2; exit 1; }
 done
 echo "hardening: relro, bindnow, fortify in $(ls "$out"/root/usr/bin | tr '\n' ' ')"
 for f in packaging/*.metainfo.xml; do
