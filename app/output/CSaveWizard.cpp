@@ -26,6 +26,8 @@ CSaveWizard::CSaveWizard(SaveJob &job, int id3Mode, QWidget *parent) : QWizard(p
                 segment.tag = *source;
         }
     }
+    // The tag page and the ID3v2 tags start from the source's tags (ID3v2, APEv2, ID3v1).
+    job.StartTexts(id3Mode);
 
     setPage(Step01, new CSaveWizardStep01(job));
     setPage(Step02, new CSaveWizardStep02(job));
