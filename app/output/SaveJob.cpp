@@ -42,6 +42,17 @@ void SaveJob::ReadSourceTags()
         sourceTags = std::make_shared<const CSourceTags>(CSourceTags::Read(file->FileName()));
 }
 
+void SaveJob::PrepareTags(int id3Mode)
+{
+    if (id3Mode == 1) {
+        if (const auto source = CSegmentTag::FromSource(file)) {
+            for (SegmentRecord &segment : segments)
+                segment.tag = *source;
+        }
+    }
+    StartTexts(id3Mode);
+}
+
 void SaveJob::StartTexts(int id3Mode)
 {
     ReadSourceTags();

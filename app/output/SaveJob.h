@@ -75,6 +75,9 @@ struct SaveJob {
     void TakeSettings(const CSettingsStore &settings);
     // Reads the source file's tags once (ID3v2, APEv2, ID3v1) into sourceTags.
     void ReadSourceTags();
+    // What a wizard run starts from: with the source's ID3v1 tag written into every piece
+    // (id3Mode 1) every image is that tag, so composed names use it; then StartTexts.
+    void PrepareTags(int id3Mode);
     // The texts each piece starts from: its own (a sheet's or a label's title), the rest from
     // the source's tags; the source's title too when every piece carries the source's tag
     // (id3Mode 1). The images follow the texts (cut to 30 GBK bytes) where id3Mode is 0.

@@ -23,6 +23,7 @@ int CmdMerge(const BenchArgs &args);
 int CmdCueImport(const BenchArgs &args);
 int CmdSilence(const BenchArgs &args);
 int CmdIndexMemory(const BenchArgs &args);
+int CmdPieces(const BenchArgs &args);
 // zoom FILE: runs before the core application object exists (it makes a widget application of
 // its own), with the whole command line.
 int CmdZoom(int argc, char **argv);

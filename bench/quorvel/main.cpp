@@ -19,6 +19,7 @@ const BenchCommand kCommands[] = {
     {"cue-import", "FILE.mp3 SHEET.cue", CmdCueImport},
     {"silence", "FILE [--threshold DB] [--min SECONDS]", CmdSilence},
     {"index-memory", "FILE", CmdIndexMemory},
+    {"pieces", "FILE OUTDIR [--cue SHEET] [P1 P2 ...]", CmdPieces},
 };
 
 int Usage()
@@ -33,7 +34,10 @@ int Usage()
                  "  (default); with --exact, 0 and 1 append the source's ID3v1 tag.\n"
                  "split, merge: --exact writes exact pieces and clean joins (a header frame of\n"
                  "  their own, sample-exact) and adds an exact=N line.\n"
-                 "silence: --threshold DB (default -45), --min SECONDS (default 1).\n");
+                 "silence: --threshold DB (default -45), --min SECONDS (default 1).\n"
+                 "pieces: writes the pieces as the save wizard does with default settings (exact,\n"
+                 "  ID3v2 tags from the source and the sheet, names \"NN 标题.mp3\"); P1 P2 ... are\n"
+                 "  cut points added to the sheet's; prints file=PATH per file written.\n");
     return 2;
 }
 
