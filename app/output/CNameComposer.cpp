@@ -163,7 +163,8 @@ QString LibraryPath(const SaveJob &job, int k)
             const QString values[] = {texts.title, texts.artist, texts.album, texts.year,
                                       texts.comment, number, QString::number(count)};
             const QString &text = values[*field];
-            name = name.isEmpty() ? text : name + QLatin1Char('_') + text;
+            if (!text.isEmpty()) // an empty field leaves no stray "_"
+                name = name.isEmpty() ? text : name + QLatin1Char('_') + text;
         }
         name = F::SafeName(name);
         if (!name.isEmpty())
