@@ -113,9 +113,9 @@ CSettingsGeneralPage::CSettingsGeneralPage(const CSettingsCommit::GeneralValues 
     m_keepSourceFrames = new QCheckBox(QStringLiteral("保留源文件的其他标签"), id3Box);
     m_keepSourceFrames->setObjectName(KeepSourceFramesName());
     m_keepSourceFrames->setToolTip(QStringLiteral(
-        "把源文件 ID3v2 标签中的其他信息（如歌词、评分）一并写入每个分割文件；封面图片总会保留"));
+        "把源文件标签中的其他信息（如歌词、评分）一并写入每个分割文件；封面图片总会保留"));
     auto *id3v2Form = new QFormLayout;
-    id3v2Form->addRow(QStringLiteral("ID3v2 标签："), m_id3v2Version);
+    id3v2Form->addRow(QStringLiteral("文件头标签版本："), m_id3v2Version);
     id3Layout->addLayout(id3v2Form);
     id3Layout->addWidget(m_keepSourceFrames);
     m_nameStyle = new QComboBox(this);
