@@ -405,6 +405,7 @@ void CMainFrame::OnMerge()
 {
     CMergerDlg dialog(this);
     dialog.SetExactCuts(m_settings->ExactCuts());
+    dialog.SetTagOptions({m_settings->Id3v2Version(), m_settings->KeepSourceFrames()});
     dialog.exec();
 }
 void CMainFrame::OnMp3Info()

@@ -10,10 +10,13 @@
 
 #include "../exact/ExactTestUtil.h"
 #include "../tags/PieceTagFixtures.h"
+#include "CBlockSaver.h"
 #include "CMp3File.h"
+#include "CSaveBlockDlg.h"
 #include "CSaveWizard.h"
 #include "CSegmentSaver.h"
 #include "CSegmentTag.h"
+#include "MergeJob.h"
 #include "SaveJob.h"
 #include "resource.h"
 
@@ -51,6 +54,8 @@ private slots:
     void wizardPieces_data();
     void wizardPieces();
     void tagPageStartsFromTheSource();
+    void blockCarriesTheSourceTag();
+    void exactMergeTakesTheFirstInputsTag();
 };
 
 void PieceTagsOutputTest::wizardPieces_data()
@@ -155,6 +160,74 @@ void PieceTagsOutputTest::tagPageStartsFromTheSource()
     QCOMPARE(edit(IDC_WIZ_TAG_ARTIST), kArtist); // from the source's ID3v1 tag, read as GBK
     QCOMPARE(edit(IDC_WIZ_TAG_TITLE), QString()); // a piece is not the whole source
     QVERIFY(job.segments[1].texts.genre.isEmpty()); // genre byte 0 is no genre, not "Blues"
+}
+
+void PieceTagsOutputTest::blockCarriesTheSourceTag()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString source = dir.filePath(QStringLiteral("src.mp3"));
+    QVERIFY(Make(QStringLiteral(FIXTURE_DIR "/exact/cbr_info_44k_stereo.mp3"), source, Id3v24));
+    CMp3File file(Std(source));
+    QVERIFY(file.Scan());
+    const int n = file.Count();
+    CSaveBlockDlg dialog(&file, {{0, 5}, {5, 15}, {15, n}});
+    QVERIFY(dialog.BlockTag(1).isEmpty()); // no tag until the settings ask for one
+    dialog.SetTagOptions({3, true});
+    const QByteArray tag = dialog.BlockTag(1);
+    QVERIFY(tag.startsWith("ID3\x03"));
+
+    const QString out = dir.filePath(QStringLiteral("block.mp3"));
+    CBlockSaver saver(&file, 5, 15, out, true);
+    saver.SetLeader(tag);
+    QVERIFY(saver.Resume() >= 0);
+    saver.Wait();
+    QVERIFY2(saver.Succeeded(), qPrintable(saver.ErrorText()));
+    TagLib::MPEG::File f(QFile::encodeName(out).constData(), false);
+    QVERIFY(f.ID3v2Tag());
+    QCOMPARE(S(f.ID3v2Tag()->title()), QString());
+    QCOMPARE(S(f.ID3v2Tag()->album()), kAlbum);
+    QCOMPARE(S(f.ID3v2Tag()->frameList("TRCK").front()->toString()), QStringLiteral("2/3"));
+    QCOMPARE(f.ID3v2Tag()->frameList("APIC").size(), 1u);
+    QVERIFY(ExactTestUtil::DecodeGapless(Std(out)).Frames() > 0);
+}
+
+void PieceTagsOutputTest::exactMergeTakesTheFirstInputsTag()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString first = dir.filePath(QStringLiteral("a.mp3"));
+    const QString second = dir.filePath(QStringLiteral("b.mp3"));
+    const QString audio = QStringLiteral(FIXTURE_DIR "/exact/cbr_info_44k_stereo.mp3");
+    QVERIFY(Make(audio, first, Id3v23));
+    QVERIFY(Make(audio, second, Ape));
+    const QString out = dir.filePath(QStringLiteral("joined.mp3"));
+    MergeJob job({first, second}, out, MergeJob::kNormalPriority, true);
+    job.SetTagOptions({4, true});
+    QVERIFY(job.Resume() >= 0);
+    job.Wait();
+    QVERIFY2(!job.OutputFailed(), qPrintable(job.OutputError()));
+    TagLib::MPEG::File f(QFile::encodeName(out).constData(), false);
+    TagLib::ID3v2::Tag *tag = f.ID3v2Tag();
+    QVERIFY(tag);
+    QCOMPARE(int(tag->header()->majorVersion()), 4);
+    QCOMPARE(S(tag->title()), kTitle);
+    QCOMPARE(tag->frameList("APIC").size(), 1u);
+    QVERIFY(tag->frameList("TLEN").isEmpty());
+    // The same join without a tag plays the very same samples.
+    const QString bare = dir.filePath(QStringLiteral("bare.mp3"));
+    MergeJob plain({first, second}, bare, MergeJob::kNormalPriority, true);
+    QVERIFY(plain.Resume() >= 0);
+    plain.Wait();
+    QVERIFY(!plain.OutputFailed());
+    QFile raw(bare);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(!raw.read(3).startsWith("ID3"));
+    const ExactTestUtil::Pcm a = ExactTestUtil::DecodeGapless(Std(bare));
+    const ExactTestUtil::Pcm b = ExactTestUtil::DecodeGapless(Std(out));
+    QVERIFY(a.ok && b.ok);
+    QVERIFY(a.Frames() > 0);
+    QVERIFY(a.samples == b.samples);
 }
 
 QTEST_MAIN(PieceTagsOutputTest)
