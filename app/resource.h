@@ -196,6 +196,8 @@ constexpr int IDC_FORMAT_ALBUM = 1088;
 constexpr int IDC_FORMAT_ARTIST = 1089;
 constexpr int IDC_FORMAT_YEAR = 1090;
 constexpr int IDC_FORMAT_COMMENT = 1091;
+constexpr int IDC_FORMAT_NUMBER = 1095;
+constexpr int IDC_FORMAT_TOTAL = 1096;
 
 // ---- Save block (169) --------------------------------------------------------------------------
 constexpr int IDC_BLOCK_LIST = 1040;

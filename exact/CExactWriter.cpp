@@ -251,10 +251,11 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
         return false;
     }
     const int fd = file.Fd();
-    const int64_t total = static_cast<int64_t>(headerFrame.size()) + plan.AudioBytes()
-        + static_cast<int64_t>(options.trailer.size());
+    const int64_t total = static_cast<int64_t>(options.leader.size() + headerFrame.size())
+        + plan.AudioBytes() + static_cast<int64_t>(options.trailer.size());
     Output out(fd, path, options, total);
-    bool ok = out.Append(headerFrame.data(), headerFrame.size(), false);
+    bool ok = out.Append(options.leader.data(), options.leader.size(), false)
+        && out.Append(headerFrame.data(), headerFrame.size(), false);
     for (const CExactPlan::Item &item : plan.Items()) {
         if (!ok)
             break;
@@ -301,7 +302,8 @@ bool CExactWriter::Write(const CExactPlan &plan, const std::string &path,
     ok = ok && out.Append(options.trailer.data(), options.trailer.size(), false) && out.Flush();
     if (ok && plan.Exact()) {
         tag.Serialize(h.audioHeader, bitrateIndex, out.MusicCrc(), headerFrame);
-        if (!PwriteAll(fd, headerFrame.data(), headerFrame.size(), 0)) {
+        if (!PwriteAll(fd, headerFrame.data(), headerFrame.size(),
+                       static_cast<off_t>(options.leader.size()))) {
             out.Fail("写入 " + path + " 失败：" + FileAccess::ErrorText(errno));
             ok = false;
         }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small input and result structs of the exact writers (CExactPiece, CExactJoin): what a
-// caller may pass along (progress and cancel, a trailer such as an ID3v1 block) and what it gets
+// caller may pass along (progress and cancel, an ID3v2 tag in front, a trailer such as an
+// ID3v1 block) and what it gets
 // back (whether the output is exact, a note for the user, the counts written).
 
 #include <cstdint>
@@ -15,6 +16,8 @@ struct ExactOptions {
     std::function<bool(int64_t done, int64_t total)> progress;
     // Bytes appended after the audio (an ID3v1 block, for example); outside the header's counts.
     std::vector<uint8_t> trailer;
+    // Bytes put in front of the header frame (an ID3v2 tag); outside the header's counts too.
+    std::vector<uint8_t> leader;
 };
 
 struct ExactOutcome {

@@ -418,7 +418,7 @@ void CCutPointCommands::FillTags(std::vector<SegmentRecord> &segments) const
         texts.title = it->second.title;
         texts.artist = it->second.artist;
         texts.album = it->second.album;
-        segments[k].tag = CSegmentTag::Build(texts, true);
+        CSegmentTag::Assign(segments[k], texts, true); // whole texts for the ID3v2 tag too
     }
 }
 

@@ -380,7 +380,7 @@ void CMainFrame::OnSaveWizard()
     SaveJob job = SaveJob::Make(WavePanel()->CutPoints().Segments(m_file->Count()), m_file.get(),
                                 source, SaveJob::ProposedFolder(m_settings->DefaultFolder(), source));
     m_cutCommands->FillTags(job.segments); // titles of an imported sheet
-    job.exact = m_settings->ExactCuts();
+    job.TakeSettings(*m_settings); // exact cuts, names, ID3v2 tags
     CSaveWizard wizard(job, m_settings->ID3SaveType(), this);
     wizard.exec();
 }
@@ -390,6 +390,7 @@ void CMainFrame::OnSaveBlock()
         return;
     CSaveBlockDlg dialog(m_file.get(), WavePanel()->CutPoints().Blocks(m_file->Count()), this);
     dialog.SetExactCuts(m_settings->ExactCuts());
+    dialog.SetTagOptions({m_settings->Id3v2Version(), m_settings->KeepSourceFrames()});
     dialog.exec();
 }
 void CMainFrame::OnConvertWav()
@@ -405,6 +406,7 @@ void CMainFrame::OnMerge()
 {
     CMergerDlg dialog(this);
     dialog.SetExactCuts(m_settings->ExactCuts());
+    dialog.SetTagOptions({m_settings->Id3v2Version(), m_settings->KeepSourceFrames()});
     dialog.exec();
 }
 void CMainFrame::OnMp3Info()

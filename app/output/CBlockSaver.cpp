@@ -38,6 +38,7 @@ void CBlockSaver::WriteExact()
     CReportThrottle throttle;
     int64_t lastReported = -1;
     ExactOptions options;
+    options.leader.assign(m_leader.begin(), m_leader.end());
     options.progress = [&](int64_t done, int64_t bytes) {
         const int64_t frames = total * std::min(done, bytes) / std::max<int64_t>(bytes, 1);
         const bool edge = lastReported < 0;
@@ -67,6 +68,8 @@ int CBlockSaver::Run(void * /*argument*/)
     }
     CFrameCopier copier(m_file);
     if (copier.Create(m_path)) {
+        copier.AppendBytes(reinterpret_cast<const uint8_t *>(m_leader.constData()),
+                           int(m_leader.size()));
         const int total = m_end - m_first;
         int64_t lastReported = -1;
         CReportThrottle throttle;

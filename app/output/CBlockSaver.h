@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Worker of the save-block dialog: writes the frames first ... end - 1 of the open file to one
-// file (as they are, or as an exact piece with its own header frame), with no tag, on a thread
+// file (as they are, or as an exact piece with its own header frame), with the ID3v2 tag it is
+// given in front (none by default) and no ID3v1 tag, on a thread
 // of normal priority, reporting progress; a file it could not complete is removed. It does not
 // own the CMp3File, which must outlive the thread.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -23,6 +25,8 @@ public:
     // Whether a block cut short by a failure stays on disk (default false: it is removed and the
     // error text says so). Call before Resume().
     void SetKeepIncomplete(bool keep) { m_keepIncomplete = keep; }
+    // A rendered ID3v2 tag written in front of the frames. Call before Resume().
+    void SetLeader(const QByteArray &tag) { m_leader = tag; }
 
     bool Succeeded() const { return m_ok; }
     const QString &ErrorText() const { return m_error; }
@@ -45,6 +49,7 @@ private:
     int m_first;
     int m_end;
     QString m_path;
+    QByteArray m_leader;
     bool m_exact;
     bool m_keepIncomplete = false;
     bool m_ok = false;

@@ -20,7 +20,8 @@ struct Choice {
 constexpr Choice kChoices[] = {
     {IDC_FORMAT_TITLE, "标  题", "标题"},   {IDC_FORMAT_ALBUM, "唱片集", "专辑"},
     {IDC_FORMAT_ARTIST, "艺术家", "艺术家"}, {IDC_FORMAT_YEAR, "年  代", "年份"},
-    {IDC_FORMAT_COMMENT, "出  品", "注释"},
+    {IDC_FORMAT_COMMENT, "出  品", "注释"},  {IDC_FORMAT_NUMBER, "编  号", "编号"},
+    {IDC_FORMAT_TOTAL, "总  数", "总数"},
 };
 
 } // namespace
@@ -32,7 +33,7 @@ CInsertFormatStringDlg::CInsertFormatStringDlg(QWidget *parent) : QDialog(parent
 
     auto *group = new QGroupBox(QStringLiteral("信息组："), this);
     auto *groupLayout = new QVBoxLayout(group);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 7; ++i) {
         m_buttons[i] = new QRadioButton(QString::fromUtf8(kChoices[i].text), group);
         m_buttons[i]->setObjectName(QString::number(kChoices[i].id));
         groupLayout->addWidget(m_buttons[i]);
@@ -55,7 +56,7 @@ CInsertFormatStringDlg::CInsertFormatStringDlg(QWidget *parent) : QDialog(parent
 
 QString CInsertFormatStringDlg::Token() const
 {
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 7; ++i) {
         if (m_buttons[i]->isChecked())
             return QString::fromUtf8(kChoices[i].token);
     }

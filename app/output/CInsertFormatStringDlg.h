@@ -16,5 +16,5 @@ public:
     QString Token() const;
 
 private:
-    QRadioButton *m_buttons[5];
+    QRadioButton *m_buttons[7];
 };

@@ -249,6 +249,7 @@ bool CMergerDlg::StartMerge(const QString &output)
     m_job.reset(); // the previous job has ended
     m_output = output;
     m_job = std::make_unique<MergeJob>(inputs, output, MergeJob::kIdlePriority, m_exact);
+    m_job->SetTagOptions(m_id3v2);
     connect(m_job.get(), &MergeJob::Progress, this, &CMergerDlg::OnProgress,
             Qt::BlockingQueuedConnection);
     connect(m_job.get(), &MergeJob::Done, this, &CMergerDlg::OnDone, Qt::QueuedConnection);

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "CId3v2Builder.h"
+
 class CMergeList;
 class MergeJob;
 class QLabel;
@@ -39,6 +41,8 @@ public:
     // Merges through the exact join (one new header frame, clean joins) when on; plain copies
     // of the frames when off (the default).
     void SetExactCuts(bool on) { m_exact = on; }
+    // The ID3v2 tag an exact merge gets from its first input (default: none).
+    void SetTagOptions(const Id3v2Options &options) { m_id3v2 = options; }
 
     void reject() override; // refused while a merge runs
 
@@ -68,5 +72,6 @@ private:
     QString m_output;
     std::unique_ptr<MergeJob> m_job;
     bool m_exact = false;
+    Id3v2Options m_id3v2{0, true};
     bool m_running = false;
 };

@@ -19,6 +19,7 @@ struct FieldPlace {
 constexpr FieldPlace kPlaces[] = {{3, 30}, {33, 30}, {63, 30}, {93, 4}, {97, 30}};
 
 const QString kExtension = QStringLiteral(".MP3");
+const QString kLibraryExtension = QStringLiteral(".mp3");
 
 // Paths compare as the file system does: without case on the desktops whose usual file systems
 // ignore it.
@@ -36,7 +37,8 @@ QString PathKey(const QString &path)
 QStringList CNameComposer::Tokens()
 {
     return {QStringLiteral("标题"), QStringLiteral("艺术家"), QStringLiteral("专辑"),
-            QStringLiteral("年份"), QStringLiteral("注释")};
+            QStringLiteral("年份"), QStringLiteral("注释"), QStringLiteral("编号"),
+            QStringLiteral("总数")};
 }
 
 QStringList CNameComposer::DefaultTokens()
@@ -59,6 +61,8 @@ QString CNameComposer::BaseNameOf(const QString &sourcePath)
 
 QByteArray CNameComposer::FieldBytes(const SegmentRecord::TagImage &tag, Field field)
 {
+    if (field > Comment)
+        return {};
     const FieldPlace place = kPlaces[field];
     const char *begin = reinterpret_cast<const char *>(tag.data()) + place.offset;
     int n = 0;
@@ -88,7 +92,7 @@ QString CNameComposer::ComposedName(const QStringList &tokens,
     QString name;
     for (const QString &token : tokens) {
         const std::optional<Field> field = TokenField(token);
-        if (!field)
+        if (!field || *field > Comment)
             continue;
         const QString text = FieldText(tag, *field);
         name = name.isEmpty() ? text : name + QLatin1Char('_') + text;
@@ -108,8 +112,78 @@ QString CNameComposer::WithoutLeadingDotsAndSpaces(const QString &name)
     return name.mid(i);
 }
 
+QString CNameComposer::SafeName(const QString &name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
+        const bool refused = c.unicode() < 0x20 || c.unicode() == 0x7f
+            || QStringLiteral("/\\:*?\"<>|").contains(c);
+        safe.append(refused ? QLatin1Char('_') : c);
+    }
+    safe = WithoutLeadingDotsAndSpaces(safe);
+    while (!safe.isEmpty() && (safe.back() == QLatin1Char('.') || safe.back().isSpace()))
+        safe.chop(1);
+    // Cut at a whole character (a surrogate pair stays whole).
+    while (safe.toUtf8().size() > kMaxNameBytes) {
+        safe.chop(safe.size() >= 2 && safe.back().isLowSurrogate() ? 2 : 1);
+    }
+    return safe;
+}
+
+QString CNameComposer::PaddedNumber(int64_t startNumber, int ordinal, int count)
+{
+    const int64_t last = startNumber + std::max(count, 1) - 1;
+    const int width = std::max<int>(2, int(QString::number(last).size()));
+    return QStringLiteral("%1").arg(startNumber + ordinal, width, 10, QLatin1Char('0'));
+}
+
+QString CNameComposer::LibraryBase(const QString &baseName)
+{
+    if (baseName.endsWith(kLibraryExtension, Qt::CaseInsensitive) && baseName.size() > 4)
+        return baseName.left(baseName.size() - 4);
+    return baseName;
+}
+
+namespace {
+
+QString LibraryPath(const SaveJob &job, int k)
+{
+    using F = CNameComposer;
+    const int ordinal = std::max(job.Ordinal(k), 0);
+    const int count = job.SelectedCount();
+    const QString number = F::PaddedNumber(job.startNumber, ordinal, count);
+    const TagTexts texts = job.PieceTexts(k);
+    if (job.namingMode == SaveJob::Composed) {
+        QString name;
+        for (const QString &token : job.nameTokens) {
+            const std::optional<F::Field> field = F::TokenField(token);
+            if (!field)
+                continue;
+            const QString values[] = {texts.title, texts.artist, texts.album, texts.year,
+                                      texts.comment, number, QString::number(count)};
+            const QString &text = values[*field];
+            if (!text.isEmpty()) // an empty field leaves no stray "_"
+                name = name.isEmpty() ? text : name + QLatin1Char('_') + text;
+        }
+        name = F::SafeName(name);
+        if (!name.isEmpty())
+            return F::Join(job.outputFolder, name + kLibraryExtension);
+    }
+    const QString title = F::SafeName(texts.title);
+    QString name = title.isEmpty() ? F::SafeName(F::LibraryBase(job.baseName) + QLatin1Char(' ') + number)
+                                   : F::SafeName(number + QLatin1Char(' ') + title);
+    if (name.isEmpty())
+        name = number;
+    return F::Join(job.outputFolder, name + kLibraryExtension);
+}
+
+} // namespace
+
 QString CNameComposer::ComposePath(const SaveJob &job, int k)
 {
+    if (job.nameStyle == SaveJob::LibraryNames)
+        return LibraryPath(job, k);
     const SegmentRecord &segment = job.segments[static_cast<size_t>(k)];
     if (job.namingMode == SaveJob::Composed) {
         const QString name = ComposedName(job.nameTokens, segment.tag);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Output file names of the save wizard: numbered names ("<folder>/<base>.<n>.MP3") and names
-// composed from fields of a segment's tag image joined with "_" (a piece whose composed name
-// comes out empty gets its numbered name). It only builds text; it neither checks nor touches
-// the file system.
+// Output file names of the save wizard. Library style (the default): "NN 标题.mp3" for a piece
+// with a title, "<source name> NN.mp3" otherwise, NN padded to the count's width, and names
+// composed from the piece's full texts, number and count. Original style: numbered names
+// ("<folder>/<base>.<n>.MP3") and names composed from fields of a segment's tag image. Fields are
+// joined with "_"; a piece whose composed name comes out empty gets its numbered name. It only
+// builds text; it neither checks nor touches the file system.
 
 #include <QByteArray>
 #include <QString>
@@ -16,9 +18,9 @@
 
 class CNameComposer final {
 public:
-    enum Field { Title, Artist, Album, Year, Comment };
+    enum Field { Title, Artist, Album, Year, Comment, Number, Total };
 
-    // The five name tokens, in the order of the fields above.
+    // The seven name tokens, in the order of the fields above.
     static QStringList Tokens();
     // Tokens of a new wizard run: artist, title, album.
     static QStringList DefaultTokens();
@@ -44,6 +46,16 @@ public:
     static QString ComposedName(const QStringList &tokens, const SegmentRecord::TagImage &tag);
     // `name` without its leading dots and white space (full-width spaces included).
     static QString WithoutLeadingDotsAndSpaces(const QString &name);
+    // A name every usual file system takes: characters they refuse (/ \ : * ? " < > | and
+    // control characters) become "_", no leading dot or white space, no trailing dot or white
+    // space, at most kMaxNameBytes UTF-8 bytes (cut at a whole character). May be empty.
+    static QString SafeName(const QString &name);
+    static constexpr int kMaxNameBytes = 240;
+
+    // Library style: the padded number of piece `ordinal` (0-based among the written ones).
+    static QString PaddedNumber(int64_t startNumber, int ordinal, int count);
+    // Library style: the source's base name without its ".mp3" ending.
+    static QString LibraryBase(const QString &baseName);
 
     // The path of the segment at position k of the job's list, by the job's naming mode. A
     // composed name that comes out empty gives the segment its numbered name instead.

@@ -3,7 +3,9 @@
 
 #include "CBlockRows.h"
 #include "CBlockSaver.h"
+#include "CId3v2Builder.h"
 #include "CMp3File.h"
+#include "CSourceTags.h"
 #include "COutputGuard.h"
 #include "resource.h"
 
@@ -96,6 +98,20 @@ void CSaveBlockDlg::OnSave()
     StartSave(row, dialog.selectedFiles().first());
 }
 
+QByteArray CSaveBlockDlg::BlockTag(int row)
+{
+    if (m_id3v2.version == 0 || row < 0 || row >= int(m_blocks.size()))
+        return {};
+    if (!m_sourceTags && m_file)
+        m_sourceTags = std::make_shared<const CSourceTags>(CSourceTags::Read(m_file->FileName()));
+    TagTexts texts = m_sourceTags ? m_sourceTags->Texts() : TagTexts();
+    texts.title.clear(); // a block is not the whole source
+    texts.track = row + 1;
+    texts.trackCount = int(m_blocks.size());
+    return CId3v2Builder::Render(texts, m_sourceTags ? m_sourceTags->Id3v2Bytes() : QByteArray(),
+                                 m_id3v2);
+}
+
 bool CSaveBlockDlg::StartSave(int row, const QString &path)
 {
     if (m_saver || row < 0 || row >= int(m_blocks.size()))
@@ -110,6 +126,7 @@ bool CSaveBlockDlg::StartSave(int row, const QString &path)
     m_outputPath = path;
     SetControlsEnabled(false);
     m_saver = std::make_unique<CBlockSaver>(m_file, m_current.start, m_current.end, path, m_exact);
+    m_saver->SetLeader(BlockTag(row));
     connect(m_saver.get(), &CBlockSaver::Progress, this, &CSaveBlockDlg::OnProgress,
             Qt::BlockingQueuedConnection);
     connect(m_saver.get(), &CBlockSaver::Finished, this, &CSaveBlockDlg::OnFinished,

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dialog 169 "保存区块为...": lists the blocks between the cut points with their times and
-// sizes and writes the chosen one, without a tag, to a file the user names. It owns its copy of
-// the block list and the running CBlockSaver; the CMp3File belongs to the main window.
+// sizes and writes the chosen one (with the ID3v2 tag the settings ask for, no ID3v1 tag) to a
+// file the user names. It owns its copy of the block list and the running CBlockSaver; the
+// CMp3File belongs to the main window.
 
 #include <QDialog>
 
@@ -14,6 +15,7 @@
 
 class CBlockSaver;
 class CMp3File;
+class CSourceTags;
 class QProgressBar;
 class QPushButton;
 class QTreeWidget;
@@ -29,6 +31,11 @@ public:
     // Blocks are written as exact pieces (own header frame, sample-exact) when on; plain copies
     // of the frames when off (the default).
     void SetExactCuts(bool on) { m_exact = on; }
+    // The ID3v2 tag of a written block (default: none): the source's texts and frames, track
+    // "n/N" for block n of N.
+    void SetTagOptions(const Id3v2Options &options) { m_id3v2 = options; }
+    // The ID3v2 tag block `row` gets (empty when none is written).
+    QByteArray BlockTag(int row);
     bool IsSaving() const { return m_saver != nullptr; }
     // Starts writing the block of `row` to `path`; false (with a message) when refused.
     bool StartSave(int row, const QString &path);
@@ -51,4 +58,6 @@ private:
     QPushButton *m_close;
     std::unique_ptr<CBlockSaver> m_saver;
     bool m_exact = false;
+    Id3v2Options m_id3v2{0, true};
+    std::shared_ptr<const CSourceTags> m_sourceTags;
 };

@@ -8,7 +8,6 @@
 #include "CSaveWizardStep05.h"
 #include "CSaveWizardStep06.h"
 #include "CSaveWizardStep07.h"
-#include "CSegmentTag.h"
 #include "SaveJob.h"
 
 CSaveWizard::CSaveWizard(SaveJob &job, int id3Mode, QWidget *parent) : QWizard(parent)
@@ -19,13 +18,7 @@ CSaveWizard::CSaveWizard(SaveJob &job, int id3Mode, QWidget *parent) : QWizard(p
     setOption(QWizard::DisabledBackButtonOnLastPage, true);
     setMinimumSize(680, 460);
 
-    // With the source's own tag written into every piece, composed names draw on that tag too.
-    if (id3Mode == 1) {
-        if (const auto source = CSegmentTag::FromSource(job.file)) {
-            for (SegmentRecord &segment : job.segments)
-                segment.tag = *source;
-        }
-    }
+    job.PrepareTags(id3Mode);
 
     setPage(Step01, new CSaveWizardStep01(job));
     setPage(Step02, new CSaveWizardStep02(job));

@@ -2,7 +2,7 @@
 #pragma once
 // The save wizard "MP3 分割文件保存向导": pages 1 to 7 over one SaveJob (page 3 only when each
 // piece gets its own tag; when each gets the source's tag, the segments' images are that tag, so
-// composed names use it). It owns its pages; the job and the open file belong to the caller
+// composed names use it). Every piece's texts start from the source's tags. It owns its pages; the job and the open file belong to the caller
 // and must outlive the wizard. A cancel while the pieces are written asks first.
 
 #include <QWizard>

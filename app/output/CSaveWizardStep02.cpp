@@ -28,11 +28,15 @@ CSaveWizardStep02::CSaveWizardStep02(SaveJob &job, QWidget *parent)
     Content()->addLayout(nameRow);
 
     auto *group = new QGroupBox(QStringLiteral("请选择输出文件名格式："), this);
-    m_numbered = new QRadioButton(QStringLiteral("<文件名>+<编号>+.mp3"), group);
+    m_numbered = new QRadioButton(job.nameStyle == SaveJob::LibraryNames
+                                          ? QStringLiteral("<编号> <标题>.mp3（无标题时 <文件名> <编号>.mp3）")
+                                          : QStringLiteral("<文件名>+<编号>+.mp3"),
+                                  group);
     m_numbered->setObjectName(QString::number(IDC_WIZ_NUMBERED));
     m_startLabel = new QLabel(QStringLiteral("开始文件编号："), group);
     m_startLabel->setObjectName(QString::number(IDC_WIZ_START_LABEL));
-    m_startNumber = new QLineEdit(QStringLiteral("0"), group);
+    m_startNumber = new QLineEdit(QString::number(job.startNumber), group);
+    m_startValue = job.startNumber;
     m_startNumber->setObjectName(QString::number(IDC_WIZ_START_NUMBER));
     m_composed = new QRadioButton(QStringLiteral("指定输出文件名格式"), group);
     m_composed->setObjectName(QString::number(IDC_WIZ_COMPOSED));

@@ -85,13 +85,14 @@ void CSaveWizardStep03::ShowSelected()
         m_commentValue.clear();
         m_yearValue = 2005;
     } else {
-        const SegmentRecord::TagImage &tag = Job().segments[size_t(row)].tag;
-        const CSegmentTag::Texts texts = CSegmentTag::Read(tag);
+        // The full texts: a title longer than the 30 bytes of an ID3v1 field shows whole.
+        const SegmentRecord &segment = Job().segments[size_t(row)];
+        const TagTexts texts = CSegmentTag::TextsOf(segment);
         m_titleValue = texts.title;
         m_artistValue = texts.artist;
         m_albumValue = texts.album;
         m_commentValue = texts.comment;
-        m_yearValue = CSegmentTag::YearValue(tag);
+        m_yearValue = CSegmentTag::YearValue(CSegmentTag::BuildFrom(texts, false));
     }
     // setText is not a user edit: no tag image changes here.
     m_title->setText(m_titleValue);
@@ -122,10 +123,10 @@ void CSaveWizardStep03::OnUserEdit()
     }
     if (yearRead)
         m_commentValue = m_comment->text();
-    Job().segments[size_t(row)].tag = CSegmentTag::Build(
-            {m_titleValue, m_artistValue, m_albumValue,
-             m_yearValue ? QString::number(*m_yearValue) : QString(), m_commentValue},
-            false);
+    CSegmentTag::Assign(Job().segments[size_t(row)],
+                        {m_titleValue, m_artistValue, m_albumValue,
+                         m_yearValue ? QString::number(*m_yearValue) : QString(), m_commentValue},
+                        false);
 }
 
 void CSaveWizardStep03::SetAll()
@@ -133,9 +134,9 @@ void CSaveWizardStep03::SetAll()
     CAllID3TagDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const SegmentRecord::TagImage tag = CSegmentTag::Build(dialog.Texts(), true);
+    const CSegmentTag::Texts texts = dialog.Texts();
     for (SegmentRecord &segment : Job().segments)
-        segment.tag = tag;
+        CSegmentTag::Assign(segment, texts, true);
     ShowSelected();
 }
 
@@ -144,7 +145,7 @@ bool CSaveWizardStep03::validatePage()
     if (Job().namingMode != SaveJob::Composed)
         return true;
     for (const SegmentRecord &segment : Job().segments) {
-        if (segment.tag[3] == 0) {
+        if (CSegmentTag::TextsOf(segment).title.isEmpty()) {
             ShowError(QStringLiteral("请您在点击下一步前输入每个区块的标题！"));
             return false;
         }

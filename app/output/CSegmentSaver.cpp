@@ -3,10 +3,12 @@
 
 #include "CExactPiece.h"
 #include "CFrameCopier.h"
+#include "CId3v2Builder.h"
 #include "CId3v1Tag.h"
 #include "CMp3File.h"
 #include "CNameComposer.h"
 #include "COutputGuard.h"
+#include "CSourceTags.h"
 #include "ID3SaveType.h"
 
 #include <QFile>
@@ -101,6 +103,8 @@ int CSegmentSaver::Run(void * /*argument*/)
     emit TotalSet(m_total);
     m_lastFrame = 0;
     emit FramePosition(0);
+    if (m_job.id3v2.version != 0)
+        m_job.ReadSourceTags();
 
     const QString source =
             m_job.file ? QFile::decodeName(QByteArray::fromStdString(m_job.file->FileName())) : QString();
@@ -136,6 +140,14 @@ QByteArray CSegmentSaver::TagBytes(int k)
             });
 }
 
+QByteArray CSegmentSaver::Id3v2Bytes(int k) const
+{
+    if (m_job.id3v2.version == 0)
+        return {};
+    const QByteArray source = m_job.sourceTags ? m_job.sourceTags->Id3v2Bytes() : QByteArray();
+    return CId3v2Builder::Render(m_job.PieceTexts(k), source, m_job.id3v2);
+}
+
 bool CSegmentSaver::WriteExactFile(int first, int last, const QString &path, int k,
                                    QString &reason)
 {
@@ -148,6 +160,8 @@ bool CSegmentSaver::WriteExactFile(int first, int last, const QString &path, int
     ExactOptions options;
     const QByteArray tag = TagBytes(k);
     options.trailer.assign(tag.begin(), tag.end());
+    const QByteArray front = Id3v2Bytes(k);
+    options.leader.assign(front.begin(), front.end());
     // Bytes written map onto the segment's frames for the two bars; pause and cancel are
     // honoured between the writer's blocks.
     options.progress = [&](int64_t done, int64_t total) {
@@ -190,6 +204,8 @@ bool CSegmentSaver::WriteSegmentFile(int first, int last, const QString &path, i
         reason = copier.Error();
         return false;
     }
+    const QByteArray front = Id3v2Bytes(k);
+    copier.AppendBytes(reinterpret_cast<const uint8_t *>(front.constData()), int(front.size()));
     // The first and the last frame one by one (they are always reported, and a cancel or pause
     // asked at the first takes effect right behind it); the frames between them in blocks of
     // runs of bytes, with pause, cancel and reports between the blocks.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Background writer of the save wizard: writes every selected segment of its own copy of the job
-// as one file (the segment's frames, or an exact piece of them when the job asks for one, then
-// the tag the ID3 mode asks for) and reports progress.
+// as one file (the ID3v2 tag the job asks for, the segment's frames or an exact piece of them
+// when the job asks for one, then the ID3v1 tag the ID3 mode asks for) and reports progress.
 // It reads frames through the shared CMp3File, which it does not own and which must outlive the
 // thread. Connect its signals blocking queued from the page that shows the progress.
 
@@ -78,6 +78,8 @@ private:
     void ReportFrame(int frame, int percent, const QString &path, bool edge);
     void AddFailure(int k, const QString &path, const QString &reason);
     QByteArray TagBytes(int k);
+    // The ID3v2 tag in front of piece k (empty when the job writes none).
+    QByteArray Id3v2Bytes(int k) const;
     // The exact piece of segment [first, last]; a cancelled or failed piece is always removed.
     bool WriteExactFile(int first, int last, const QString &path, int k, QString &reason);
 

@@ -10,16 +10,49 @@
 
 SegmentRecord::TagImage CSegmentTag::Build(const Texts &texts, bool withMarker)
 {
+    // Cut at a whole character: half a double-byte character would show as garbage.
     TagFields fields;
-    fields.title = GbkCodec::FromUnicode(texts.title);
-    fields.artist = GbkCodec::FromUnicode(texts.artist);
-    fields.album = GbkCodec::FromUnicode(texts.album);
-    fields.year = GbkCodec::FromUnicode(texts.year);
-    fields.comment = GbkCodec::FromUnicode(texts.comment);
+    fields.title = GbkCodec::FromUnicodeFitting(texts.title, TagFields::kTitleWidth);
+    fields.artist = GbkCodec::FromUnicodeFitting(texts.artist, TagFields::kArtistWidth);
+    fields.album = GbkCodec::FromUnicodeFitting(texts.album, TagFields::kAlbumWidth);
+    fields.year = GbkCodec::FromUnicodeFitting(texts.year, TagFields::kYearWidth);
+    fields.comment = GbkCodec::FromUnicodeFitting(texts.comment, TagFields::kCommentWidth);
     Id3v1Record record = Id3v1Record::FromFields(fields);
     if (withMarker)
         record.SetMarker();
     return record.ToArray();
+}
+
+SegmentRecord::TagImage CSegmentTag::BuildFrom(const TagTexts &texts, bool withMarker)
+{
+    return Build(Texts{texts.title, texts.artist, texts.album, texts.year, texts.comment},
+                 withMarker);
+}
+
+void CSegmentTag::Assign(SegmentRecord &segment, const Texts &texts, bool withMarker)
+{
+    segment.tag = Build(texts, withMarker);
+    TagTexts full = segment.texts;
+    full.title = texts.title;
+    full.artist = texts.artist;
+    full.album = texts.album;
+    full.year = texts.year;
+    full.comment = texts.comment;
+    segment.texts = full;
+}
+
+TagTexts CSegmentTag::TextsOf(const SegmentRecord &segment)
+{
+    if (!segment.texts.IsEmpty())
+        return segment.texts;
+    const Texts image = Read(segment.tag);
+    TagTexts texts;
+    texts.title = image.title;
+    texts.artist = image.artist;
+    texts.album = image.album;
+    texts.year = image.year;
+    texts.comment = image.comment;
+    return texts;
 }
 
 CSegmentTag::Texts CSegmentTag::Read(const SegmentRecord::TagImage &tag)

@@ -22,8 +22,14 @@ public:
         QString comment;
     };
 
-    // A new image of the five texts; "TAG" in bytes 0-2 when withMarker, else zero.
+    // A new image of the five texts; "TAG" in bytes 0-2 when withMarker, else zero. A text
+    // longer than its field is cut at a whole GBK character.
     static SegmentRecord::TagImage Build(const Texts &texts, bool withMarker);
+    static SegmentRecord::TagImage BuildFrom(const TagTexts &texts, bool withMarker);
+    // Sets both the segment's full texts (genre and track kept) and its image.
+    static void Assign(SegmentRecord &segment, const Texts &texts, bool withMarker);
+    // The segment's full texts, or those of its image when it has none.
+    static TagTexts TextsOf(const SegmentRecord &segment);
     // The image's texts (each up to its first zero byte, at most its width).
     static Texts Read(const SegmentRecord::TagImage &tag);
     // The whole number the 4 year bytes begin with (white space and a sign allowed, 0 without

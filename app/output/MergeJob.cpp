@@ -2,6 +2,7 @@
 #include "MergeJob.h"
 
 #include "CExactJoin.h"
+#include "CSourceTags.h"
 #include "CFrameCopier.h"
 #include "CFrameStream.h"
 #include "CMergeCompatibility.h"
@@ -137,6 +138,12 @@ void MergeJob::MergeExact()
             return;
         m_outputError = output.Error();
         return;
+    }
+    if (m_id3v2.version != 0) {
+        // The first input's tag heads the result (its length and timeline frames left out).
+        const CSourceTags first = CSourceTags::Read(readable.front());
+        const QByteArray tag = CId3v2Builder::Render(first.Texts(), first.Id3v2Bytes(), m_id3v2);
+        options.leader.assign(tag.begin(), tag.end());
     }
     if (!CExactJoin::Write(readable, QFile::encodeName(m_output).toStdString(), options,
                            &outcome)) {

@@ -5,13 +5,14 @@
 // frames, which are copied as they are found, so memory does not grow with the inputs. It refuses
 // an empty list and an output that is one of its inputs before creating anything, and removes an
 // output it could not complete. In exact mode the readable inputs are joined by CExactJoin
-// instead (one new header frame for the whole, clean joins). It owns its copies of the paths;
-// it reports through signals.
+// instead (one new header frame for the whole, clean joins), headed by the first input's tags
+// as an ID3v2 tag when asked. It owns its copies of the paths; it reports through signals.
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include "CId3v2Builder.h"
 #include "CWorkerThread.h"
 
 class CFrameCopier;
@@ -23,6 +24,9 @@ public:
     MergeJob(const QStringList &inputs, const QString &output, int priority = kIdlePriority,
              bool exact = false);
     ~MergeJob() override;
+    // In exact mode the output gets the first readable input's tags as an ID3v2 tag of this
+    // version (none by default). Call before Resume().
+    void SetTagOptions(const Id3v2Options &options) { m_id3v2 = options; }
 
     // Results, valid once Done has been sent.
     bool OutputFailed() const { return !m_outputError.isEmpty(); }
@@ -58,6 +62,7 @@ private:
     QStringList m_inputs;
     QString m_output;
     bool m_exact;
+    Id3v2Options m_id3v2{0, true};
     QString m_outputError;
     QString m_note;
     QStringList m_unreadable;

@@ -5,6 +5,9 @@
 #include "CMp3File.h"
 #include "CMp3Frame.h"
 #include "CNameComposer.h"
+#include "CSegmentTag.h"
+#include "CSettingsStore.h"
+#include "CSourceTags.h"
 
 #include <QFileInfo>
 
@@ -22,6 +25,69 @@ SaveJob SaveJob::Make(const std::vector<std::pair<int, int>> &ranges, CMp3File *
     job.baseName = CNameComposer::BaseNameOf(sourcePath);
     job.nameTokens = CNameComposer::DefaultTokens();
     return job;
+}
+
+void SaveJob::TakeSettings(const CSettingsStore &settings)
+{
+    exact = settings.ExactCuts();
+    nameStyle = settings.NameStyle();
+    id3v2 = {settings.Id3v2Version(), settings.KeepSourceFrames()};
+    if (nameStyle == LibraryNames)
+        startNumber = 1;
+}
+
+void SaveJob::ReadSourceTags()
+{
+    if (!sourceTags && file)
+        sourceTags = std::make_shared<const CSourceTags>(CSourceTags::Read(file->FileName()));
+}
+
+void SaveJob::PrepareTags(int id3Mode)
+{
+    if (id3Mode == 1) {
+        if (const auto source = CSegmentTag::FromSource(file)) {
+            for (SegmentRecord &segment : segments)
+                segment.tag = *source;
+        }
+    }
+    StartTexts(id3Mode);
+}
+
+void SaveJob::StartTexts(int id3Mode)
+{
+    ReadSourceTags();
+    TagTexts source = sourceTags ? sourceTags->Texts() : TagTexts();
+    if (id3Mode != 1)
+        source.title.clear(); // a piece is not the whole source: no title unless it has its own
+    for (SegmentRecord &segment : segments) {
+        TagTexts texts = CSegmentTag::TextsOf(segment);
+        texts.FillFrom(source);
+        segment.texts = texts;
+        if (id3Mode == 0)
+            segment.tag = CSegmentTag::BuildFrom(texts, segment.tag[0] != 0);
+    }
+}
+
+int SaveJob::Ordinal(int k) const
+{
+    if (k < 0 || size_t(k) >= segments.size() || !segments[size_t(k)].selected)
+        return -1;
+    return int(std::count_if(segments.begin(), segments.begin() + k,
+                             [](const SegmentRecord &s) { return s.selected; }));
+}
+
+int SaveJob::SelectedCount() const
+{
+    return int(std::count_if(segments.begin(), segments.end(),
+                             [](const SegmentRecord &s) { return s.selected; }));
+}
+
+TagTexts SaveJob::PieceTexts(int k) const
+{
+    TagTexts texts = CSegmentTag::TextsOf(segments[size_t(k)]);
+    texts.track = Ordinal(k) + 1;
+    texts.trackCount = SelectedCount();
+    return texts;
 }
 
 QString SaveJob::ProposedFolder(const QString &remembered, const QString &sourcePath)

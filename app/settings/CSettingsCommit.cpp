@@ -25,6 +25,9 @@ CSettingsCommit::FolderResult CSettingsCommit::ApplyGeneral(CSettingsStore &stor
     store.SetID3SaveType(values.id3SaveType);
     store.SetQuickLoad(values.quickLoad);
     store.SetExactCuts(values.exactCuts);
+    store.SetId3v2Version(values.id3v2Version);
+    store.SetKeepSourceFrames(values.keepSourceFrames);
+    store.SetNameStyle(values.nameStyle);
 
     if (IsUsableFolder(values.folder)) {
         store.SetDefaultFolder(QDir::cleanPath(QFileInfo(values.folder).absoluteFilePath()));

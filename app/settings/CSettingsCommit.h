@@ -17,6 +17,9 @@ public:
         QString folder;
         bool quickLoad = false;
         bool exactCuts = true; // pieces with their own header, sample-exact
+        int id3v2Version = 3;  // ID3v2 tag in front of pieces: 3, 4 or 0 (none)
+        bool keepSourceFrames = true;
+        int nameStyle = 0;     // 0 "NN 标题.mp3", 1 the original numbered names
     };
 
     enum class FolderResult {

@@ -25,6 +25,9 @@ CSettingsDlg::CSettingsDlg(CSettingsStore &store, QWidget *parent)
     values.folder = store.DefaultFolder();
     values.quickLoad = store.QuickLoad();
     values.exactCuts = store.ExactCuts();
+    values.id3v2Version = store.Id3v2Version();
+    values.keepSourceFrames = store.KeepSourceFrames();
+    values.nameStyle = store.NameStyle();
     m_general = new CSettingsGeneralPage(values, m_tabs);
     m_layout = new CSettingsLayoutPage(&store, m_tabs);
     m_tabs->addTab(m_general, QStringLiteral("常规"));

@@ -5,6 +5,8 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -15,6 +17,8 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -100,9 +104,31 @@ CSettingsGeneralPage::CSettingsGeneralPage(const CSettingsCommit::GeneralValues 
     m_exactCuts->setToolTip(QStringLiteral(
         "每个分割文件带有自己的文件头，播放时长准确，分割点处无杂音、不丢失采样"));
 
+    // The ID3v2 tag in front of every piece, and the names of the pieces.
+    m_id3v2Version = new QComboBox(id3Box);
+    m_id3v2Version->setObjectName(Id3v2VersionName());
+    m_id3v2Version->addItem(QStringLiteral("ID3v2.3（UTF-16 文本，推荐）"), 3);
+    m_id3v2Version->addItem(QStringLiteral("ID3v2.4（UTF-8 文本）"), 4);
+    m_id3v2Version->addItem(QStringLiteral("不写入 ID3v2 标签"), 0);
+    m_keepSourceFrames = new QCheckBox(QStringLiteral("保留源文件的其他标签"), id3Box);
+    m_keepSourceFrames->setObjectName(KeepSourceFramesName());
+    m_keepSourceFrames->setToolTip(QStringLiteral(
+        "把源文件标签中的其他信息（如歌词、评分）一并写入每个分割文件；封面图片总会保留"));
+    auto *id3v2Form = new QFormLayout;
+    id3v2Form->addRow(QStringLiteral("文件头标签版本："), m_id3v2Version);
+    id3Layout->addLayout(id3v2Form);
+    id3Layout->addWidget(m_keepSourceFrames);
+    m_nameStyle = new QComboBox(this);
+    m_nameStyle->setObjectName(NameStyleName());
+    m_nameStyle->addItem(QStringLiteral("编号 标题.mp3（推荐）"), 0);
+    m_nameStyle->addItem(QStringLiteral("原始编号样式"), 1);
+    auto *nameForm = new QFormLayout;
+    nameForm->addRow(QStringLiteral("输出文件命名："), m_nameStyle);
+
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(folderBox);
     layout->addWidget(id3Box);
+    layout->addLayout(nameForm);
     layout->addWidget(m_quickLoad);
     layout->addWidget(m_exactCuts);
     layout->addStretch(1);
@@ -112,6 +138,13 @@ CSettingsGeneralPage::CSettingsGeneralPage(const CSettingsCommit::GeneralValues 
     connect(m_id3Group, &QButtonGroup::idClicked, this,
             [this](int type) { m_values.id3SaveType = type; });
     connect(m_browseButton, &QPushButton::clicked, this, &CSettingsGeneralPage::OnBrowse);
+    // Taken at once, so that redrawing the page for another save type keeps the choice.
+    connect(m_id3v2Version, &QComboBox::activated, this,
+            [this] { m_values.id3v2Version = m_id3v2Version->currentData().toInt(); });
+    connect(m_keepSourceFrames, &QCheckBox::clicked, this,
+            [this](bool on) { m_values.keepSourceFrames = on; });
+    connect(m_nameStyle, &QComboBox::activated, this,
+            [this] { m_values.nameStyle = m_nameStyle->currentData().toInt(); });
 
     ShowValues();
 }
@@ -121,6 +154,9 @@ void CSettingsGeneralPage::ReadControls()
     m_values.folder = m_folderEdit->text();
     m_values.quickLoad = m_quickLoad->isChecked();
     m_values.exactCuts = m_exactCuts->isChecked();
+    m_values.id3v2Version = m_id3v2Version->currentData().toInt();
+    m_values.keepSourceFrames = m_keepSourceFrames->isChecked();
+    m_values.nameStyle = m_nameStyle->currentData().toInt();
 }
 
 void CSettingsGeneralPage::ShowValues()
@@ -140,6 +176,9 @@ void CSettingsGeneralPage::ShowValues()
     m_folderEdit->setText(m_values.folder);
     m_quickLoad->setChecked(m_values.quickLoad);
     m_exactCuts->setChecked(m_values.exactCuts);
+    m_id3v2Version->setCurrentIndex(std::max(m_id3v2Version->findData(m_values.id3v2Version), 0));
+    m_keepSourceFrames->setChecked(m_values.keepSourceFrames);
+    m_nameStyle->setCurrentIndex(std::max(m_nameStyle->findData(m_values.nameStyle), 0));
 }
 
 void CSettingsGeneralPage::OnSaveTypeClicked(int type)

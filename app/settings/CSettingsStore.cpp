@@ -114,6 +114,12 @@ void CSettingsStore::Load()
         m_exactCuts = *exact != 0;
     if (const auto background = ReadNumber(*m_settings, "BackgroundLevels"))
         m_backgroundLevels = *background != 0;
+    if (const auto version = ReadNumber(*m_settings, "Id3v2Version"))
+        m_id3v2Version = ValidId3v2Version(static_cast<int>(*version));
+    if (const auto keep = ReadNumber(*m_settings, "KeepSourceFrames"))
+        m_keepSourceFrames = *keep != 0;
+    if (const auto style = ReadNumber(*m_settings, "NameStyle"))
+        SetNameStyle(static_cast<int>(*style));
     // Read in a fixed order; each value is kept at once, and the first unusable one stops the
     // reading, so the values read before it (ID3SaveType, QuickLoad) survive the reset.
     const auto folder = ReadPath(*m_settings, QStringLiteral("DefaultFolder"));
@@ -212,6 +218,14 @@ void CSettingsStore::Save()
     if (!m_backgroundLevels || s.contains(QStringLiteral("BackgroundLevels")))
         s.setValue(QStringLiteral("BackgroundLevels"), m_backgroundLevels ? 1 : 0);
     s.setValue(QStringLiteral("ExactCuts"), m_exactCuts ? 1 : 0);
+    const auto put = [&s](const char *name, int value, int fallback) {
+        const QString key = QLatin1String(name);
+        if (value != fallback || s.contains(key))
+            s.setValue(key, value);
+    };
+    put("Id3v2Version", m_id3v2Version, 3);
+    put("KeepSourceFrames", m_keepSourceFrames ? 1 : 0, 1);
+    put("NameStyle", m_nameStyle, 0);
     SaveViewValues();
     s.remove(QLatin1String(kRecentGroup));
     s.beginGroup(QLatin1String(kRecentGroup));

@@ -81,6 +81,19 @@ public:
     // (on by default); off writes plain copies of the frames.
     bool ExactCuts() const { return m_exactCuts; }
     void SetExactCuts(bool on) { m_exactCuts = on; }
+    // Id3v2Version: the ID3v2 tag in front of every piece: 3 ID3v2.3 with UTF-16 text (the
+    // default), 4 ID3v2.4 with UTF-8 text, 0 none. Other stored numbers read as 3.
+    int Id3v2Version() const { return m_id3v2Version; }
+    void SetId3v2Version(int version) { m_id3v2Version = ValidId3v2Version(version); }
+    static int ValidId3v2Version(int version) { return version == 0 || version == 4 ? version : 3; }
+    // KeepSourceFrames: pieces carry the source tag's other frames ("保留源文件的其他标签", on).
+    bool KeepSourceFrames() const { return m_keepSourceFrames; }
+    void SetKeepSourceFrames(bool on) { m_keepSourceFrames = on; }
+    // NameStyle: 0 "NN 标题.mp3" / "<source name> NN.mp3" (the default), 1 the original
+    // numbered names ("原始编号样式"). Other stored numbers read as 0.
+    int NameStyle() const { return m_nameStyle; }
+    void SetNameStyle(int style) { m_nameStyle = style == 1 ? 1 : 0; }
+    // These three are written only once stored or changed from their defaults.
 
     // FramesPerColumn: zoom of the waveform panel (1 ... the whole file; 5 by default).
     int FramesPerColumn() const { return m_framesPerColumn; }
@@ -161,6 +174,9 @@ private:
     bool m_addDialogTimes = true;
     bool m_backgroundLevels = true;
     bool m_exactCuts = true;
+    int m_id3v2Version = 3;
+    bool m_keepSourceFrames = true;
+    int m_nameStyle = 0;
     int m_framesPerColumn = 5;
     bool m_followPlayback = true;
     int m_prelistenBefore = 2000;

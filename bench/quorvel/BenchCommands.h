@@ -25,6 +25,7 @@ int CmdSilence(const BenchArgs &args);
 int CmdIndexMemory(const BenchArgs &args);
 int CmdTime(const BenchArgs &args);
 int CmdFrame(const BenchArgs &args);
+int CmdPieces(const BenchArgs &args);
 // zoom FILE: runs before the core application object exists (it makes a widget application of
 // its own), with the whole command line.
 int CmdZoom(int argc, char **argv);

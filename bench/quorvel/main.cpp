@@ -21,6 +21,7 @@ const BenchCommand kCommands[] = {
     {"index-memory", "FILE", CmdIndexMemory},
     {"time", "FILE F1 F2 ...", CmdTime},
     {"frame", "FILE T1 T2 ...", CmdFrame},
+    {"pieces", "FILE OUTDIR [--cue SHEET] [P1 P2 ...]", CmdPieces},
 };
 
 int Usage()
@@ -39,7 +40,10 @@ int Usage()
                  "wav: --gapless leaves out the encoder delay and padding (the playing length).\n"
                  "time: \"F seconds\" per frame, where its first sample plays on a gapless\n"
                  "  player's clock; frame: \"T F\" per time in seconds, the frame whose first\n"
-                 "  sample is nearest T.\n");
+                 "  sample is nearest T.\n"
+                 "pieces: writes the pieces as the save wizard does with default settings (exact,\n"
+                 "  ID3v2 tags from the source and the sheet, names \"NN 标题.mp3\"); P1 P2 ... are\n"
+                 "  cut points added to the sheet's; prints file=PATH per file written.\n");
     return 2;
 }
 

@@ -47,6 +47,7 @@ private slots:
     void commitFolder();
     void commitChoices();
     void exactCutsBoxIsStored();
+    void tagAndNameChoicesAreStored();
     void layoutNeverShownKeepsColors();
     void schemeLoadedThenCancelStays();
     void schemeLoadAnsweredNoChangesNothing();
@@ -366,6 +367,38 @@ void TestSettingsDialog::exactCutsBoxIsStored()
         m_store->Save();
         QCOMPARE(CSettingsStore(StorePath()).ExactCuts(), !expected);
     }
+}
+
+// The ID3v2 version, "保留源文件的其他标签" and the naming style show the store's values (ID3v2.3,
+// on, library names for a new store); choices survive a redraw of the page and OK stores them.
+void TestSettingsDialog::tagAndNameChoicesAreStored()
+{
+    QObject scope;
+    WhenModal<CSettingsDlg>(&scope, [&](CSettingsDlg *dialog) {
+        auto *version = dialog->findChild<QComboBox *>(CSettingsGeneralPage::Id3v2VersionName());
+        auto *keep = dialog->findChild<QCheckBox *>(CSettingsGeneralPage::KeepSourceFramesName());
+        auto *names = dialog->findChild<QComboBox *>(CSettingsGeneralPage::NameStyleName());
+        QVERIFY(version && keep && names);
+        QCOMPARE(version->currentData().toInt(), 3);
+        QVERIFY(keep->isChecked());
+        QCOMPARE(keep->text(), QString("保留源文件的其他标签"));
+        QCOMPARE(names->currentData().toInt(), 0);
+        QCOMPARE(names->itemText(1), QString("原始编号样式"));
+        version->setFocus();
+        QTest::keyClick(version, Qt::Key_Down); // ID3v2.4
+        keep->click();
+        names->setFocus();
+        QTest::keyClick(names, Qt::Key_Down);
+        // A click on a save type redraws the page: the choices stay.
+        Control<QRadioButton>(dialog, IDC_SET_ASK_FOLDER)->click();
+        QCOMPARE(version->currentData().toInt(), 4);
+        QCOMPARE(names->currentData().toInt(), 1);
+        ClickOk(dialog);
+    });
+    QVERIFY(CSettingsDlg::Run(*m_store, nullptr, {}));
+    QCOMPARE(m_store->Id3v2Version(), 4);
+    QCOMPARE(m_store->KeepSourceFrames(), false);
+    QCOMPARE(m_store->NameStyle(), 1);
 }
 
 void TestSettingsDialog::layoutNeverShownKeepsColors()

@@ -103,6 +103,9 @@ void EndToEndTest::init()
     m_frame->Settings()->SetID3SaveType(0);
     // Plain copies: the outputs are compared with the source's frames byte for byte.
     m_frame->Settings()->SetExactCuts(false);
+    // Tag-free bytes and the original names, one setting each.
+    m_frame->Settings()->SetId3v2Version(0);
+    m_frame->Settings()->SetNameStyle(1);
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
 }

@@ -46,6 +46,10 @@ private slots:
     void composed_data();
     void composed();
     void coincidingNamesAreMadeDistinct();
+    void libraryNames_data();
+    void libraryNames();
+    void libraryComposed();
+    void longTitleCutAtWholeCharacter();
     void jobDefaults();
     void tagTextsRoundTrip();
     void yearValue_data();
@@ -177,6 +181,70 @@ void NamesTest::coincidingNamesAreMadeDistinct()
     const std::vector<QString> taken = CNameComposer::Paths(job);
     QCOMPARE(taken[0], out + "s.mp3.0.MP3");
     QCOMPARE(taken[2], out + "s.mp3.0 (2).MP3");
+}
+
+void NamesTest::libraryNames_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    const QString long20 = QStringLiteral("第一乐章黄河船夫曲之一二三四五六七八九十");
+    QTest::newRow("title") << 3 << 0 << long20 << "01 " + long20 + ".mp3";
+    QTest::newRow("no title: source name") << 3 << 2 << QString() << "My Song 03.mp3";
+    QTest::newRow("width of the count") << 120 << 6 << QString() << "My Song 007.mp3";
+    QTest::newRow("refused characters") << 2 << 1 << QStringLiteral("a/b\\c:d*e?f\"g<h>i|j\tk")
+                                        << "02 a_b_c_d_e_f_g_h_i_j_k.mp3";
+    QTest::newRow("leading dot and trailing space") << 2 << 0 << QStringLiteral(" ..标题. ")
+                                                    << "01 标题.mp3";
+}
+
+void NamesTest::libraryNames()
+{
+    QFETCH(int, count);
+    QFETCH(int, k);
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    std::vector<std::pair<int, int>> ranges;
+    for (int i = 0; i < count; ++i)
+        ranges.emplace_back(i * 2, i * 2 + 1);
+    SaveJob job = SaveJob::Make(ranges, nullptr, "/music/My Song.MP3", "/out");
+    job.nameStyle = SaveJob::LibraryNames;
+    job.startNumber = 1;
+    job.segments[size_t(k)].texts.title = title;
+    QCOMPARE(CNameComposer::Paths(job)[size_t(k)], "/out" + Sep() + name);
+}
+
+void NamesTest::libraryComposed()
+{
+    SaveJob job = SaveJob::Make({{0, 1}, {2, 3}, {4, 5}}, nullptr, "/m/s.mp3", "/out");
+    job.nameStyle = SaveJob::LibraryNames;
+    job.startNumber = 1;
+    job.namingMode = SaveJob::Composed;
+    job.nameTokens = {"编号", "总数", "艺术家", "标题"};
+    job.segments[1].selected = false; // numbers count the pieces written
+    CSegmentTag::Assign(job.segments[2], {QStringLiteral("很长的标题很长的标题很长的标题很长的标题"),
+                                          QStringLiteral("艺术家"), {}, {}, {}},
+                        true);
+    const std::vector<QString> paths = CNameComposer::Paths(job);
+    QCOMPARE(paths[0], "/out" + Sep() + "01_2.mp3");
+    QVERIFY(paths[1].isEmpty());
+    QCOMPARE(paths[2], "/out" + Sep() + "02_2_艺术家_很长的标题很长的标题很长的标题很长的标题.mp3");
+    QCOMPARE(job.PieceTexts(2).track, 2);
+    QCOMPARE(job.PieceTexts(2).trackCount, 2);
+}
+
+void NamesTest::longTitleCutAtWholeCharacter()
+{
+    // 20 Chinese characters are 40 GBK bytes: the ID3v1 field keeps 15 whole ones, the piece's
+    // texts keep all 20.
+    const QString title = QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛壬癸");
+    SegmentRecord segment(0, 9);
+    CSegmentTag::Assign(segment, {QStringLiteral("x") + title, {}, {}, {}, {}}, true);
+    QCOMPARE(CSegmentTag::Read(segment.tag).title, QStringLiteral("x") + title.left(14));
+    QCOMPARE(CSegmentTag::TextsOf(segment).title, QStringLiteral("x") + title);
+    CSegmentTag::Assign(segment, {title, {}, {}, {}, {}}, true);
+    QCOMPARE(CSegmentTag::Read(segment.tag).title, title.left(15));
 }
 
 void NamesTest::jobDefaults()

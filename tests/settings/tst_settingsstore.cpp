@@ -104,6 +104,46 @@ private slots:
         QCOMPARE(store.RecentFiles(), (QStringList { "/a.mp3", "/b,c.mp3" }));
     }
 
+    // The tag and naming choices: defaults (ID3v2.3, frames kept, library names) are not
+    // written; a change is, and reads back; an unknown stored number reads as the default.
+    void tagAndNameChoices()
+    {
+        {
+            CSettingsStore store(m_path);
+            QCOMPARE(store.Id3v2Version(), 3);
+            QCOMPARE(store.KeepSourceFrames(), true);
+            QCOMPARE(store.NameStyle(), 0);
+        }
+        {
+            QSettings s(m_path, QSettings::IniFormat);
+            QVERIFY(!s.contains("Id3v2Version"));
+            QVERIFY(!s.contains("KeepSourceFrames"));
+            QVERIFY(!s.contains("NameStyle"));
+        }
+        {
+            CSettingsStore store(m_path);
+            store.SetId3v2Version(4);
+            store.SetKeepSourceFrames(false);
+            store.SetNameStyle(1);
+        }
+        {
+            CSettingsStore store(m_path);
+            QCOMPARE(store.Id3v2Version(), 4);
+            QCOMPARE(store.KeepSourceFrames(), false);
+            QCOMPARE(store.NameStyle(), 1);
+            store.SetId3v2Version(0);
+        }
+        QCOMPARE(CSettingsStore(m_path).Id3v2Version(), 0);
+        {
+            QSettings s(m_path, QSettings::IniFormat);
+            s.setValue("Id3v2Version", 7);
+            s.setValue("NameStyle", 9);
+        }
+        CSettingsStore store(m_path);
+        QCOMPARE(store.Id3v2Version(), 3);
+        QCOMPARE(store.NameStyle(), 0);
+    }
+
     // ExactCuts is read on its own: missing or unusable it stays on and changes nothing else;
     // a stored 0 turns it off, and a saved change reads back.
     void exactCuts_data()
