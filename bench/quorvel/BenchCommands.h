@@ -5,6 +5,7 @@
 // results as key=value lines on stdout and returns the process exit code.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using BenchArgs = std::vector<std::string>;
@@ -40,6 +41,8 @@ bool SplitSourceHasFrames(const CMp3File &file, const std::string &path);
 // cut points `points` all hold audio frames; else the reason goes to stderr (nothing is to be
 // written) and the result is false. Both variants of split check it first (CmdSplit.cpp).
 bool SplitPointsHoldAudio(const CMp3File &file, const std::vector<int> &points);
+// Those pieces as [first, last] frame ranges (`frames` in the file).
+std::vector<std::pair<int, int>> SplitRanges(const std::vector<int> &points, int frames);
 
 // The exact-piece variants of split and merge (CmdExact.cpp), taken when the arguments hold
 // --exact.

@@ -62,13 +62,7 @@ int CmdPieces(const BenchArgs &args)
     if (!SplitPointsHoldAudio(file, points))
         return 1;
 
-    std::vector<std::pair<int, int>> ranges;
-    int start = 0;
-    for (int p : points) {
-        ranges.emplace_back(start, p);
-        start = p + 1;
-    }
-    ranges.emplace_back(start, file.Count() - 1);
+    const std::vector<std::pair<int, int>> ranges = SplitRanges(points, file.Count());
     const QString source = QFile::decodeName(QByteArray::fromStdString(args[0]));
     SaveJob job = SaveJob::Make(ranges, &file, source,
                                 QFileInfo(QFile::decodeName(args[1].c_str())).absoluteFilePath());

@@ -51,6 +51,18 @@ bool SplitSourceHasFrames(const CMp3File &file, const std::string &path)
     return false;
 }
 
+std::vector<std::pair<int, int>> SplitRanges(const std::vector<int> &points, int frames)
+{
+    std::vector<std::pair<int, int>> ranges;
+    int start = 0;
+    for (int p : points) {
+        ranges.emplace_back(start, p);
+        start = p + 1;
+    }
+    ranges.emplace_back(start, frames - 1);
+    return ranges;
+}
+
 bool SplitPointsHoldAudio(const CMp3File &file, const std::vector<int> &points)
 {
     const std::pair<int, int> audio = SaveJob::AudioFrames(file);
@@ -101,14 +113,7 @@ int CmdSplit(const BenchArgs &args)
     const double indexSeconds = clock.nsecsElapsed() / 1e9;
     if (!SplitSourceHasFrames(file, args[0]) || !SplitPointsHoldAudio(file, points))
         return 1;
-    // The segment list of the cut points: [0, p0], [p0 + 1, p1], ..., [pLast + 1, N - 1].
-    std::vector<std::pair<int, int>> ranges;
-    int start = 0;
-    for (int p : points) {
-        ranges.emplace_back(start, p);
-        start = p + 1;
-    }
-    ranges.emplace_back(start, file.Count() - 1);
+    const std::vector<std::pair<int, int>> ranges = SplitRanges(points, file.Count());
     const QString source = QFile::decodeName(QByteArray::fromStdString(args[0]));
     const SaveJob job = SaveJob::Make(ranges, &file, source,
                                       QFileInfo(QFile::decodeName(args[1].c_str())).absoluteFilePath());
