@@ -384,6 +384,10 @@ void TestSettingsDialog::tagAndNameChoicesAreStored()
         QCOMPARE(keep->text(), QString("保留源文件的其他标签"));
         QCOMPARE(names->currentData().toInt(), 0);
         QCOMPARE(names->itemText(1), QString("原始编号样式"));
+        // With QUORVEL_SCREENSHOTS=<folder> the page as it opens is saved there.
+        const QString shots = qEnvironmentVariable("QUORVEL_SCREENSHOTS");
+        if (!shots.isEmpty())
+            dialog->grab().save(shots + QStringLiteral("/dialogs-settings-general.png"));
         version->setFocus();
         QTest::keyClick(version, Qt::Key_Down); // ID3v2.4
         keep->click();
