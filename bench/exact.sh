@@ -38,29 +38,8 @@ mkdir -p "$OUT/plain" "$OUT/exact"
 FRAMES=$("$BENCH" index "$FILE" | sed -n 's/^frames=//p')
 POINTS=$(awk -v n="$FRAMES" 'BEGIN { for (i = 1; i <= 10; ++i) printf "%d ", int(n * i / 11) }')
 
-elapsed() {
-  local t0 t1
-  t0=$(date +%s%N)
-  eval "$1" >/dev/null 2>&1
-  t1=$(date +%s%N)
-  echo $(( t1 - t0 ))
-}
 declare -a LINES=()
-# compare NAME TARGET "OUR CMD" "PEER CMD": a warm-up run of each, then RUNS rounds of both.
-compare() {
-  local name=$1 target=$2 ours peer ratio a=() b=()
-  eval "$3" >/dev/null 2>&1; eval "$4" >/dev/null 2>&1
-  for _ in $(seq "$RUNS"); do
-    a+=("$(elapsed "$3")")
-    b+=("$(elapsed "$4")")
-  done
-  ours=$(printf '%s\n' "${a[@]}" | median_ns)
-  peer=$(printf '%s\n' "${b[@]}" | median_ns)
-  ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  printf '%-8s ours %8.3f s   peer %8.3f s   ratio %5s   target %s\n' \
-    "$name" "$ours" "$peer" "$ratio" "$target"
-  LINES+=("ratio $name $ratio target $target")
-}
+COMPARE_WIDTH=8
 
 echo "== $(basename "$FILE"): $(stat -c %s "$FILE") bytes, $FRAMES frames, $RUNS runs per median"
 compare split 1.3 "$BENCH split '$FILE' '$OUT/exact' --exact $POINTS" \

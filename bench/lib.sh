@@ -40,3 +40,31 @@ median_ns() {
 
 # median_low: the lower middle of the whole numbers on stdin, as they are.
 median_low() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# elapsed "CMD": the wall time of CMD (output dropped) in nanoseconds.
+elapsed() {
+  local t0 t1
+  t0=$(date +%s%N)
+  eval "$1" >/dev/null 2>&1
+  t1=$(date +%s%N)
+  echo $(( t1 - t0 ))
+}
+
+# compare NAME TARGET "OUR CMD" "PEER CMD": a warm-up run of each, then RUNS rounds of both, paired;
+# prints the medians and adds "ratio NAME VALUE target TARGET" (ours / peer) to the array LINES.
+# COMPARE_WIDTH sets the name column (default 8); COMPARE_SHOW=1 also prints both commands.
+compare() {
+  local name=$1 target=$2 ours peer ratio a=() b=() shown=""
+  eval "$3" >/dev/null 2>&1; eval "$4" >/dev/null 2>&1
+  for _ in $(seq "$RUNS"); do
+    a+=("$(elapsed "$3")")
+    b+=("$(elapsed "$4")")
+  done
+  ours=$(printf '%s\n' "${a[@]}" | median_ns)
+  peer=$(printf '%s\n' "${b[@]}" | median_ns)
+  ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+  [ "${COMPARE_SHOW:-0}" = 1 ] && shown="   ($3 | $4)"
+  printf "%-${COMPARE_WIDTH:-8}s ours %8.3f s   peer %8.3f s   ratio %5s   target %s%s\n" \
+    "$name" "$ours" "$peer" "$ratio" "$target" "$shown"
+  LINES+=("ratio $name $ratio target $target")
+}

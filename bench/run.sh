@@ -47,35 +47,14 @@ OUT=$(mktemp -d "$DATA/out.XXXXXX")
 trap 'rm -rf "$OUT"' EXIT
 
 # elapsed CMD: wall time of one run of the shell command CMD, in nanoseconds.
-elapsed() {
-  local t0 t1
-  t0=$(date +%s%N)
-  eval "$1" >/dev/null 2>&1
-  t1=$(date +%s%N)
-  echo $(( t1 - t0 ))
-}
 
 echo "== $(basename "$FILE"): $(stat -c %s "$FILE") bytes, $RUNS runs per median, warm cache"
 "$BENCH" index "$FILE" | tr '\n' ' '; echo
 "$BENCH" levels "$FILE" | tr '\n' ' '; echo
 
 declare -a LINES=()
-# compare NAME TARGET "OUR CMD" "PEER CMD": one warm-up run of each, then RUNS rounds that run
+COMPARE_WIDTH=8 COMPARE_SHOW=1
 # both in turn, so that both sides meet the same load on a shared machine.
-compare() {
-  local name=$1 target=$2 ours peer ratio a=() b=()
-  eval "$3" >/dev/null 2>&1; eval "$4" >/dev/null 2>&1
-  for _ in $(seq "$RUNS"); do
-    a+=("$(elapsed "$3")")
-    b+=("$(elapsed "$4")")
-  done
-  ours=$(printf '%s\n' "${a[@]}" | median_ns)
-  peer=$(printf '%s\n' "${b[@]}" | median_ns)
-  ratio=$(awk -v a="$ours" -v b="$peer" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-  printf '%-8s ours %8.3f s   peer %8.3f s   ratio %5s   target %s   (%s | %s)\n' \
-    "$name" "$ours" "$peer" "$ratio" "$target" "$3" "$4"
-  LINES+=("ratio $name $ratio target $target")
-}
 
 compare index 2 "$BENCH index '$FILE'" "cat '$FILE' >/dev/null"
 compare levels 0.5 "$BENCH levels '$FILE'" "mpg123 -q -t '$FILE'"
