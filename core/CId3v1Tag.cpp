@@ -47,6 +47,8 @@ int CId3v1Tag::Serialize(uint8_t out[128]) const
     std::memcpy(out + Id3v1Record::kAlbumOffset, m_album.data(), TagFields::kAlbumWidth);
     std::memcpy(out + Id3v1Record::kYearOffset, m_year.data(), TagFields::kYearWidth);
     std::memcpy(out + Id3v1Record::kCommentOffset, m_comment.data(), TagFields::kCommentWidth);
+    out[Id3v1Record::kGenreOffset]
+        = m_hasBlock ? m_block[Id3v1Record::kGenreOffset] : Id3v1Record::kNoGenre;
     return Id3v1Record::kSize;
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 // Reader of the ID3v1 block at the end of an open MP3 file: keeps the raw bytes of title,
 // artist, album, year and comment of the block last read and renders them back as a 128-byte
-// record (genre 0). It does not own the file; converting the bytes to text is GbkCodec's job.
+// record with the block's own genre byte. It does not own the file; converting the bytes to text is GbkCodec's job.
 
 #include <array>
 #include <cstdint>
@@ -24,7 +24,8 @@ public:
     // the five buffers then hold the fields (zero after each field's width). Otherwise false and
     // the buffers keep what they held.
     bool Read();
-    // Writes the 128-byte record of the five buffers ("TAG", fields, genre 0); returns 128.
+    // Writes the 128-byte record of the five buffers ("TAG", fields, the genre byte of the block
+    // read; 255, none, when no block was read); returns 128.
     int Serialize(uint8_t out[128]) const;
 
     // Raw field bytes, NUL-terminated (at most 30, 30, 30, 4 and 30 bytes of text).

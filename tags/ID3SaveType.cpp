@@ -9,6 +9,9 @@ QByteArray ID3SaveType::BytesAfterSegment(
     if (m_value == PerSegment) {
         Id3v1Record record(segmentTag);
         record.SetMarker();
+        // A piece's own tag carries no genre; images made before kNoGenre hold 0 ("Blues").
+        if (record.Genre() == 0)
+            record.Data()[Id3v1Record::kGenreOffset] = Id3v1Record::kNoGenre;
         return QByteArray(reinterpret_cast<const char *>(record.Data()), Id3v1Record::kSize);
     }
     if (m_value == SourceCopy && sourceTag) {

@@ -18,7 +18,8 @@ public:
     bool ShowsTagPage() const { return m_value == PerSegment; }
 
     // The bytes to append after a piece's last frame. `segmentTag` is the piece's 128-byte tag
-    // image (its bytes 0-2 are forced to "TAG"). `sourceTag` is asked only in mode 1: it fills
+    // image (its bytes 0-2 are forced to "TAG"; its genre byte 0, what images built before held
+    // for no genre, is written as 255, none). `sourceTag` is asked only in mode 1: it fills
     // 128 bytes with the source's serialised ID3v1 tag and returns false when there is none.
     QByteArray BytesAfterSegment(const uint8_t segmentTag[128],
                                  const std::function<bool(uint8_t out[128])> &sourceTag) const;

@@ -32,6 +32,7 @@ Id3v1Record Id3v1Record::FromFields(const TagFields &fields)
     PutField(b, kAlbumOffset, TagFields::kAlbumWidth, fields.album);
     PutField(b, kYearOffset, TagFields::kYearWidth, fields.year);
     PutField(b, kCommentOffset, TagFields::kCommentWidth, fields.comment);
+    b[kGenreOffset] = kNoGenre;
     return r;
 }
 

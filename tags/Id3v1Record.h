@@ -18,13 +18,15 @@ public:
     static constexpr int kYearOffset = 93;
     static constexpr int kCommentOffset = 97;
     static constexpr int kGenreOffset = 127;
+    // The genre byte of a record that names no genre (0 is "Blues" to every player).
+    static constexpr uint8_t kNoGenre = 255;
     using Bytes = std::array<uint8_t, kSize>;
 
     Id3v1Record() { m_bytes.fill(0); } // 128 zero bytes, no marker yet
     explicit Id3v1Record(const uint8_t bytes[kSize]);
 
     // A segment tag: each field copied up to its width (longer texts are cut at the width in
-    // bytes, shorter ones zero-padded), genre 0, bytes 0-2 still zero.
+    // bytes, shorter ones zero-padded), no genre (kNoGenre), bytes 0-2 still zero.
     static Id3v1Record FromFields(const TagFields &fields);
 
     // The fields, each cut at its first zero byte.

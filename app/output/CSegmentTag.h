@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Building and reading the 128-byte tag image of a segment from the texts the user sees (GBK
-// bytes cut at their field's width, zero padding, genre 0) or from the source file's own ID3v1
-// tag. It only converts; the wizard decides when an image is replaced.
+// bytes cut at their field's width, zero padding, genre 255: none) or from the source file's own
+// ID3v1 tag. It only converts; the wizard decides when an image is replaced.
 
 #include <QString>
 
@@ -37,7 +37,7 @@ public:
     static int YearNumber(const SegmentRecord::TagImage &tag);
     // The same, or none when the year bytes hold no number (an empty year stays empty).
     static std::optional<int> YearValue(const SegmentRecord::TagImage &tag);
-    // The image of the source file's own ID3v1 tag ("TAG", its five fields as stored, genre 0),
+    // The image of the source file's own ID3v1 tag ("TAG", its fields and genre byte as stored),
     // or none when the file has no such tag.
     static std::optional<SegmentRecord::TagImage> FromSource(CMp3File *file);
 };

@@ -6,6 +6,7 @@
 #include "CCutRange.h"
 #include "CFileTools.h"
 #include "CFrameJobSteps.h"
+#include "CFramePieceTag.h"
 #include "CFramePieceWriter.h"
 #include "CFrameTimeline.h"
 #include "CMp3File.h"
@@ -80,7 +81,9 @@ bool CFrameCut::Run(const FrameCutRequest &request, CBatchSink &sink,
     }
 
     constexpr int kSteps = 1000;
-    const ExactOptions options = CFrameJobSteps::Options(sink, kSteps, control, out);
+    ExactOptions options = CFrameJobSteps::Options(sink, kSteps, control, out);
+    // The cut keeps the source's tags, as an ID3v2 tag in front of its header frame.
+    options.leader = CFramePieceTag::Of(request.sourcePath).For();
     ExactOutcome outcome;
     const CFramePieceWriter writer(timeline);
     if (!writer.Write(first, end, outPath, options, outcome)) {

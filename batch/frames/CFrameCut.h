@@ -3,7 +3,8 @@
 // Cuts one time range out of a file into "Cut_" plus its name, to the frame: the output runs
 // from the frame boundary nearest the start time to the one nearest the end time on the player's
 // clock (CFrameTimeline), so each edge lies within half a frame of the asked time (a range
-// shorter than that keeps the frame it starts in). Reports through a CBatchSink as today's cut.
+// shorter than that keeps the frame it starts in). The output keeps the source's tags as an ID3v2
+// tag in front (CFramePieceTag). Reports through a CBatchSink as today's cut.
 
 #include "FrameTypes.h"
 

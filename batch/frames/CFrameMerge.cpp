@@ -9,6 +9,7 @@
 #include "CExactWriter.h"
 #include "CFileTools.h"
 #include "CFrameJobSteps.h"
+#include "CFramePieceTag.h"
 #include "CFrameTimeline.h"
 #include "CFreeFormatScan.h"
 #include "CMerger.h"
@@ -94,7 +95,9 @@ bool CFrameMerge::Run(const std::vector<std::string> &paths, const std::string &
         }
     }
     constexpr int kSteps = 1000;
-    const ExactOptions options = CFrameJobSteps::Options(sink, kSteps, control, out);
+    ExactOptions options = CFrameJobSteps::Options(sink, kSteps, control, out);
+    // The result takes the first input's tags (its track number left out).
+    options.leader = CFramePieceTag::Of(paths.front()).For();
     ExactOutcome outcome;
     bool handled = false;
     bool ok = PlainWhenFreeFormat(paths, outPath, options, outcome, handled);

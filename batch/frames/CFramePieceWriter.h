@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Writes pieces of one file's timeline: whole frames only, never tag bytes. Streams the exact
+// Writes pieces of one file's timeline: whole frames only, never the source's tag bytes (a tag
+// given as the options' leader goes in front). Streams the exact
 // writers can cut get their own header frame, the reservoir carried and sample-exact ends
 // (CExactPiece); the others (Layer I, mixed versions or rates, free format) are copied frame by
 // frame, with a note saying so. It holds the exact writers' view of the file for all its pieces.

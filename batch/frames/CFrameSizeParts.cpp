@@ -50,8 +50,34 @@ std::vector<std::pair<int, int>> CFrameSizeParts::Of(const CFramePieceWriter &wr
     return parts;
 }
 
+std::vector<std::pair<int, int>> CFrameSizeParts::Tagged(const CFramePieceWriter &writer,
+                                                         const CFramePieceTag &tag,
+                                                         int64_t partBytes,
+                                                         CFramePieceTag::Level &level)
+{
+    for (const CFramePieceTag::Level l : {CFramePieceTag::Level::Whole, CFramePieceTag::Level::TextsOnly}) {
+        level = l;
+        // The last part's tag is the largest: "N/N" has the most digits, and TagLib's padding
+        // never shrinks as the frames grow. The count of parts depends on the room the tag
+        // leaves, so the room is narrowed until the last part's tag fits it.
+        int64_t reserve = int64_t(tag.For(1, 1, l).size());
+        if (reserve == 0)
+            return Of(writer, partBytes);
+        while (2 * reserve <= partBytes) {
+            std::vector<std::pair<int, int>> parts = Of(writer, partBytes - reserve);
+            const int count = int(parts.size());
+            const int64_t widest = int64_t(tag.For(count, count, l).size());
+            if (widest <= reserve)
+                return parts;
+            reserve = widest;
+        }
+    }
+    level = CFramePieceTag::Level::None;
+    return Of(writer, partBytes);
+}
+
 uint64_t CFrameSizeParts::MostParts(uint64_t fileBytes, int64_t partBytes)
 {
-    const uint64_t least = uint64_t(std::max<int64_t>(1, partBytes - kSlack));
+    const uint64_t least = uint64_t(std::max<int64_t>(1, partBytes / 2 - kSlack));
     return std::max<uint64_t>(1, (fileBytes + least - 1) / least);
 }

@@ -7,6 +7,7 @@
 #include "CFileSplitter.h"
 #include "CFileTools.h"
 #include "CFrameJobSteps.h"
+#include "CFramePieceTag.h"
 #include "CFramePieceWriter.h"
 #include "CFrameSizeParts.h"
 #include "CFrameTimeline.h"
@@ -154,7 +155,13 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
         file.Scan();
         const CFrameTimeline timeline(file);
         const CFramePieceWriter writer(timeline);
-        const std::vector<std::pair<int, int>> parts = Parts(writer, request);
+        // Every part keeps the source's tags, with its track number "n/N".
+        const CFramePieceTag tag = CFramePieceTag::Of(path);
+        CFramePieceTag::Level level = CFramePieceTag::Level::Whole;
+        const std::vector<std::pair<int, int>> parts
+            = request.mode == FrameSplitRequest::Mode::PartBytes
+            ? CFrameSizeParts::Tagged(writer, tag, request.partBytes, level)
+            : Parts(writer, request);
         if (parts.empty()) {
             skip(path, BatchTexts::SourceNoAudio, base);
             continue;
@@ -182,12 +189,13 @@ bool CFrameSplit::Run(const std::vector<std::string> &paths, const std::string &
             const int64_t before = timeline.Offset(first) - timeline.Offset(0);
             const int64_t part = timeline.Offset(end - 1) + timeline.Length(end - 1)
                 - timeline.Offset(first);
-            const ExactOptions options = CFrameJobSteps::Options(
+            ExactOptions options = CFrameJobSteps::Options(
                 [&](int64_t done, int64_t total) {
                     const int64_t at = before + (total > 0 ? done * part / total : part);
                     show(base + int(audioBytes > 0 ? at * kStepsPerFile / audioBytes : 0));
                 },
                 control, out);
+            options.leader = tag.For(int(n + 1), int(parts.size()), level);
             ExactOutcome outcome;
             const std::string partPath = CFileSplitter::PartPath(out.folder, partNames[row], n + 1);
             if (!writer.Write(first, end, partPath, options, outcome)) {

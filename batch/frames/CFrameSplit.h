@@ -6,7 +6,8 @@
 // a rest shorter than one frame goes to the part before it), K equal parts (edges nearest
 // k*length/K), or parts of at most a number of bytes, each ending on the last whole frame that
 // fits (CFrameSizeParts). Parts are exact pieces named as today's split names them ("n__name",
-// with CPartNames' names). A file that cannot be read or holds no frame is skipped with a
+// with CPartNames' names), each headed by the source's tags with the track number "n/N"
+// (CFramePieceTag); by size, that tag counts toward the part's size. A file that cannot be read or holds no frame is skipped with a
 // message and the job ends with a report that names it; a write failure stops the batch.
 
 #include "FrameTypes.h"
@@ -25,7 +26,7 @@ public:
     // empty one, an invalid request or a split by size); no part is empty.
     static std::vector<std::pair<int, int>> Parts(const CFrameTimeline &timeline,
                                                   const FrameSplitRequest &request);
-    // The same for every mode, by size too.
+    // The same for every mode, by size too (parts without a tag in front).
     static std::vector<std::pair<int, int>> Parts(const CFramePieceWriter &writer,
                                                   const FrameSplitRequest &request);
     // Splits `paths` in list order into `outputFolder`. Progress runs over all files, 1000

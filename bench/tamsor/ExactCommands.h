@@ -3,7 +3,9 @@
 // The commands of tamsor-bench for the frame-accurate mode and for split by time:
 //   scan FILE --exact, cut SRC OUTDIR START END --exact, split SRC OUTDIR PARTSIZE --exact,
 //   splittime SRC OUTDIR SECONDS [--exact], merge OUTDIR --exact IN...
-// Without --exact, splittime runs today's split by time as the page runs it for one file.
+// Without --exact, splittime runs today's split by time as the page runs it for one file. With
+// --exact, outputs keep the source's tags as the page's do (split parts numbered "n/N", a merge
+// from the first input); the lines printed are the same.
 
 namespace ExactCommands {
 

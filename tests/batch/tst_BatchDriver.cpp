@@ -2,8 +2,10 @@
 // tamsor-bench, the command-line driver over Tamsor's engine, as scripts run it: its exit status
 // says whether the job did what it was asked (a job with a failed file never exits 0), it refuses
 // to measure what it cannot read, it leaves no output that a write error cut short, and it runs
-// split by size in the frame-accurate mode.
+// split by size in the frame-accurate mode. Its frame-accurate outputs keep a source's tags as
+// the window's do, and it prints the same lines for a tagged source as for a tag-free one.
 #include "BatchTexts.h"
+#include "PieceTagFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +77,8 @@ private slots:
     void writeErrorLeavesNothing_data();
     void writeErrorLeavesNothing();
     void splitBySizeExact();
+    void exactOutputsKeepTags_data();
+    void exactOutputsKeepTags();
     void usageListsEverything();
 };
 
@@ -202,6 +206,72 @@ void TestBatchDriver::splitBySizeExact()
         const QByteArray head = f.read(200);
         QVERIFY2(head.contains("Xing") || head.contains("Info"), qPrintable(part.fileName()));
     }
+}
+
+void TestBatchDriver::exactOutputsKeepTags_data()
+{
+    // "%1" = the source, "%2" = the output folder, "%3" = the parts of the split by time.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("tracks"); // TRCK of each output, in name order; "" for none
+    QTest::newRow("cut") << QStringList { "cut", "%1", "%2", "1", "4.5", "--exact" } << QStringList { "" };
+    QTest::newRow("splittime") << QStringList { "splittime", "%1", "%2", "2.5", "--exact" }
+                               << QStringList { "1/3", "2/3", "3/3" };
+    QTest::newRow("split by size") << QStringList { "split", "%1", "%2", "20000", "--exact" }
+                                   << QStringList { "1/3", "2/3", "3/3" };
+    QTest::newRow("merge") << QStringList { "merge", "%2", "--exact", "%3" } << QStringList { "" };
+}
+
+void TestBatchDriver::exactOutputsKeepTags()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, tracks);
+    QString printed[2];
+    for (const bool tagged : { false, true }) {
+        QTemporaryDir dir;
+        const QString source = dir.filePath(QStringLiteral("源.mp3"));
+        if (tagged)
+            QVERIFY(PieceTagFixtures::Make(Fixture("frames/vbr_xing.mp3"), source, PieceTagFixtures::Id3v23));
+        else
+            QVERIFY(QFile::copy(Fixture("frames/vbr_xing.mp3"), source));
+        QStringList parts;
+        if (args.contains(QStringLiteral("%3"))) {
+            QCOMPARE(Bench({ "splittime", source, dir.filePath("p"), "2.5", "--exact" }).code, 0);
+            for (const QString &name : QDir(dir.filePath("p")).entryList(QDir::Files, QDir::Name))
+                parts << dir.filePath("p/" + name);
+            QCOMPARE(parts.size(), 3);
+        }
+        QStringList filled;
+        for (const QString &a : args) {
+            if (a == QLatin1String("%3"))
+                filled << parts;
+            else
+                filled << QString(a).replace(QLatin1String("%1"), source).replace(QLatin1String("%2"), dir.filePath("o"));
+        }
+        const Run r = Bench(filled);
+        QCOMPARE(r.code, 0);
+        printed[tagged] = QString(r.out).replace(dir.path(), QStringLiteral("DIR"));
+        const QStringList outputs = QDir(dir.filePath("o")).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(outputs.size(), tracks.size());
+        for (int k = 0; k < outputs.size(); ++k) {
+            const QString path = dir.filePath("o/" + outputs[k]);
+            TagLib::MPEG::File f(QFile::encodeName(path).constData(), false);
+            TagLib::ID3v2::Tag *tag = f.ID3v2Tag();
+            if (!tagged) {
+                QVERIFY2(!tag || tag->isEmpty(), qPrintable(path)); // as before
+                continue;
+            }
+            QVERIFY(tag);
+            QCOMPARE(QString::fromStdString(tag->title().to8Bit(true)), PieceTagFixtures::kTitle);
+            QCOMPARE(QString::fromStdString(tag->album().to8Bit(true)), PieceTagFixtures::kAlbum);
+            const TagLib::ID3v2::FrameList track = tag->frameList("TRCK");
+            QCOMPARE(track.isEmpty() ? QString() : QString::fromStdString(track.front()->toString().to8Bit(true)),
+                     tracks[k]);
+            QCOMPARE(tag->frameList("APIC").size(), 1u);
+            QVERIFY(QFileInfo(path).size() <= 20000 || args[0] != QLatin1String("split"));
+        }
+    }
+    // The printed lines stay those of a tag-free source.
+    QCOMPARE(printed[1], printed[0]);
 }
 
 void TestBatchDriver::usageListsEverything()

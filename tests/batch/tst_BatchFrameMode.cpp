@@ -20,6 +20,7 @@
 #include "CSplitByTimePage.h"
 #include "FramesTestUtil.h"
 #include "ModalCatcher.h"
+#include "PieceTagFixtures.h"
 #include "RecordingSink.h"
 #include "WindowTestTools.h"
 #include "resource.h"
@@ -113,14 +114,15 @@ void TestBatchFrameMode::cutEngine_data()
     QTest::newRow("off: the proportional engine's bytes") << false;
 }
 
-// 10–15 s of a file whose first half takes few bytes: on, the piece starts at the frame boundary
-// nearest 10 s on the player's clock and lasts 5 s within a frame; off, the window writes exactly
-// what the engine writes.
+// 10–15 s of a file whose first half takes few bytes, with an ID3v2 tag: on, the piece starts at
+// the frame boundary nearest 10 s on the player's clock, lasts 5 s within a frame and keeps the
+// source's tag; off, the window writes exactly what the engine writes.
 void TestBatchFrameMode::cutEngine()
 {
     QFETCH(bool, frameAccurate);
     QTemporaryDir dir;
-    const QString source = Put(dir, kVbr);
+    const QString source = dir.filePath(QStringLiteral("vbr_quiet_loud.mp3"));
+    QVERIFY(PieceTagFixtures::Make(Fixture(kVbr), source, PieceTagFixtures::Id3v23));
     ModalCatcher catcher;
     Window w(1, frameAccurate);
     QCOMPARE(w.dlg.CutRangePage()->FrameAccurate(), frameAccurate);
@@ -146,6 +148,13 @@ void TestBatchFrameMode::cutEngine()
         QVERIFY(CCutRange::Run(request, sink));
         QCOMPARE(Read(piece), Read(dir.filePath("engine/Cut_vbr_quiet_loud.mp3")));
         return;
+    }
+    // The source's title and cover, read back by TagLib.
+    {
+        TagLib::MPEG::File tagged(QFile::encodeName(piece).constData(), false);
+        QVERIFY(tagged.ID3v2Tag());
+        QCOMPARE(QString::fromStdString(tagged.ID3v2Tag()->title().to8Bit(true)), PieceTagFixtures::kTitle);
+        QCOMPARE(tagged.ID3v2Tag()->frameList("APIC").size(), 1u);
     }
     // Its own header frame, so players show the piece's length.
     CMp3File out(piece.toStdString());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tamsor's frame-accurate library: playing times against libmpg123's decode, the checked time
-// entry, cuts and splits decoded sample for sample, merges of own parts against the source.
+// entry, cuts and splits decoded sample for sample, merges of own parts against the source, the
+// source's tags kept in front of every output (read back with TagLib).
 
 #include "BatchTexts.h"
 #include "CExactPiece.h"
@@ -9,6 +10,7 @@
 #include "CFrameCut.h"
 #include "CFrameLength.h"
 #include "CFrameMerge.h"
+#include "CFramePieceTag.h"
 #include "CFramePieceWriter.h"
 #include "CFrameSizeParts.h"
 #include "CFrameSplit.h"
@@ -19,6 +21,12 @@
 #include "CTimeEntry.h"
 #include "FrameTexts.h"
 #include "FramesTestUtil.h"
+#include "Id3v2Size.h"
+#include "PieceTagFixtures.h"
+
+#include <attachedpictureframe.h>
+#include <id3v2tag.h>
+#include <mpegfile.h>
 
 #include <QDir>
 #include <QProcess>
@@ -52,9 +60,17 @@ std::vector<int16_t> Slice(const Pcm &pcm, int64_t b, int64_t e)
                                 pcm.samples.begin() + e * pcm.channels);
 }
 
+// A file's bytes behind its leading ID3v2 tag.
+std::vector<uint8_t> Untagged(const std::string &path)
+{
+    std::vector<uint8_t> bytes = ReadAll(path);
+    bytes.erase(bytes.begin(), bytes.begin() + Id3v2Size::Leading(bytes.data(), int64_t(bytes.size())));
+    return bytes;
+}
+
 // Checks one written piece of `source` for timeline frames [first, end): exact sources decode
 // (gapless) to exactly the source's samples of that range and carry their own header frame;
-// the others hold exactly the source's frames.
+// the others hold exactly the source's frames (behind the tag the piece may carry).
 void CheckPiece(const CFrameTimeline &source, int first, int end, const std::string &piece)
 {
     CExactSource exact(source.File());
@@ -65,7 +81,7 @@ void CheckPiece(const CFrameTimeline &source, int first, int end, const std::str
         // Its own header frame counts its own frames, so players show the piece's length.
         QCOMPARE(written.HeaderFrames(), 1);
         std::vector<uint8_t> head(size_t(out.Frame(0)->StoredLength()));
-        out.ReadAt(0, head.data(), int(head.size()));
+        out.ReadAt(out.Frame(0)->FrameStart(), head.data(), int(head.size()));
         CLameHeader tag;
         QVERIFY(tag.Read(head.data(), head.size()));
         QCOMPARE(tag.Frames(), written.Count());
@@ -90,7 +106,7 @@ void CheckPiece(const CFrameTimeline &source, int first, int end, const std::str
         QVERIFY2(differ <= (whole.channels == 1 ? expected.size() / 1000 : 0),
                  qPrintable(QString::number(differ)));
     } else {
-        QVERIFY(ReadAll(piece) == FrameBytes(source, first, end));
+        QVERIFY(Untagged(piece) == FrameBytes(source, first, end));
     }
 }
 
@@ -105,6 +121,43 @@ bool IsNearest(const CFrameTimeline &timeline, int p, int64_t ticks)
         if (q >= 0 && q <= timeline.Count() && std::abs(timeline.StartTicks(q) - ticks) < d)
             return false;
     return d <= half || ticks >= timeline.TotalTicks();
+}
+
+// What a tag reader (TagLib) finds in `path`: an ID3v2.3 tag with the fixture's title and
+// artist, `album`, the track "n/N" (none for n = 0), and the fixture's cover when `cover`.
+void CheckTag(const std::string &path, const QString &album, int n, int count, bool cover)
+{
+    TagLib::MPEG::File f(path.c_str(), false);
+    TagLib::ID3v2::Tag *tag = f.ID3v2Tag();
+    QVERIFY2(tag && !tag->isEmpty(), path.c_str());
+    QCOMPARE(int(tag->header()->majorVersion()), 3);
+    const auto text = [](const TagLib::String &s) { return QString::fromStdString(s.to8Bit(true)); };
+    QCOMPARE(text(tag->title()), PieceTagFixtures::kTitle);
+    QCOMPARE(text(tag->artist()), PieceTagFixtures::kArtist);
+    QCOMPARE(text(tag->album()), album);
+    const TagLib::ID3v2::FrameList track = tag->frameList("TRCK");
+    QCOMPARE(text(track.isEmpty() ? TagLib::String() : track.front()->toString()),
+             n > 0 ? QStringLiteral("%1/%2").arg(n).arg(count) : QString());
+    const TagLib::ID3v2::FrameList pictures = tag->frameList("APIC");
+    QCOMPARE(pictures.size(), cover ? 1u : 0u);
+    if (cover) {
+        const auto *picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame *>(pictures.front());
+        QVERIFY(picture);
+        const TagLib::ByteVector png = picture->picture();
+        QCOMPARE(QByteArray(png.data(), int(png.size())), PieceTagFixtures::TinyPng());
+    }
+    // The source's length is no piece's length.
+    QVERIFY(tag->frameList("TLEN").isEmpty());
+}
+
+// `tagged` and `plain` decode to the same samples, and hold the same bytes behind the tag.
+void CheckSameAudio(const std::string &tagged, const std::string &plain)
+{
+    QVERIFY(Untagged(tagged) == ReadAll(plain));
+    const Pcm a = Decode(tagged, true);
+    const Pcm b = Decode(plain, true);
+    QVERIFY(a.ok && b.ok && a.Frames() > 0);
+    QVERIFY(a.samples == b.samples);
 }
 
 } // namespace
@@ -134,6 +187,8 @@ private slots:
     void mergeDropsEveryHeaderFrame();
     void playingClock_data();
     void playingClock();
+    void tagsKept_data();
+    void tagsKept();
 };
 
 void TestBatchFrames::durations_data()
@@ -562,7 +617,12 @@ void TestBatchFrames::splitBySize()
     FrameSplitRequest request;
     request.mode = FrameSplitRequest::Mode::PartBytes;
     request.partBytes = partBytes;
-    const auto parts = CFrameSplit::Parts(writer, request);
+    const CFramePieceTag tag = CFramePieceTag::Of(path);
+    CFramePieceTag::Level level = CFramePieceTag::Level::Whole;
+    const auto parts = CFrameSizeParts::Tagged(writer, tag, partBytes, level);
+    // The 150 KB cover does not fit next to a part: its parts carry the texts only.
+    QCOMPARE(level, file == "frames/big_picture_tag.mp3" ? CFramePieceTag::Level::TextsOnly
+                                                          : CFramePieceTag::Level::Whole);
     QVERIFY(parts.size() > 1);
     QCOMPARE(parts.front().first, 0);
     QCOMPARE(parts.back().second, timeline.Count());
@@ -570,10 +630,11 @@ void TestBatchFrames::splitBySize()
         QVERIFY(parts[k].second > parts[k].first);
         if (k > 0)
             QCOMPARE(parts[k].first, parts[k - 1].second);
-        const int64_t bytes = writer.Bytes(parts[k].first, parts[k].second);
+        const int64_t tagBytes = int64_t(tag.For(int(k + 1), int(parts.size()), level).size());
+        const int64_t bytes = tagBytes + writer.Bytes(parts[k].first, parts[k].second);
         QVERIFY(bytes <= partBytes || parts[k].second - parts[k].first == 1);
         if (k + 1 < parts.size())
-            QVERIFY(writer.Bytes(parts[k].first, parts[k].second + 1) > partBytes);
+            QVERIFY(tagBytes + writer.Bytes(parts[k].first, parts[k].second + 1) > partBytes);
     }
     QVERIFY(parts.size() <= CFrameSizeParts::MostParts(uint64_t(mp3.FileSize()), partBytes)
             || partBytes < CFrameSizeParts::kSlack);
@@ -587,7 +648,9 @@ void TestBatchFrames::splitBySize()
     QCOMPARE(QDir(dir.filePath("parts")).entryList(QDir::Files).size(), qsizetype(parts.size()));
     for (size_t k = 0; k < parts.size(); ++k) {
         QCOMPARE(result.written[k], CFileSplitter::PartPath(result.folder, path, k + 1));
-        QCOMPARE(int64_t(ReadAll(result.written[k]).size()), writer.Bytes(parts[k].first, parts[k].second));
+        QCOMPARE(int64_t(Untagged(result.written[k]).size()), writer.Bytes(parts[k].first, parts[k].second));
+        QCOMPARE(ReadAll(result.written[k]).size() - Untagged(result.written[k]).size(),
+                 tag.For(int(k + 1), int(parts.size()), level).size());
         // Decoding every piece of a long list takes long; its first and last ones show the rule.
         if (parts.size() <= 12 || k == 0 || k + 1 == parts.size())
             CheckPiece(timeline, parts[k].first, parts[k].second, result.written[k]);
@@ -754,6 +817,96 @@ void TestBatchFrames::playingClock()
     QVERIFY(IsNearest(timeline, first, 10 * CFrameTimeline::kTicksPerSecond));
     QVERIFY(first > 0);
     CheckPiece(timeline, first, end, cutResult.written.at(0));
+}
+
+void TestBatchFrames::tagsKept_data()
+{
+    using namespace PieceTagFixtures;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("album");
+    QTest::addColumn<bool>("cover");
+    QTest::newRow("ID3v2.3 UTF-16 with a cover") << int(Id3v23) << kAlbum << true;
+    QTest::newRow("ID3v2.4 UTF-8 with a cover") << int(Id3v24) << kAlbum << true;
+    QTest::newRow("APEv2 only") << int(Ape) << QString() << false;
+    QTest::newRow("ID3v1 GBK only") << int(Id3v1Only) << QString() << false;
+}
+
+// Every output of the frame-accurate mode keeps the source's tags as an ID3v2.3 tag in front:
+// a cut and a merge without a track number, the parts of a split numbered "n/N". Behind the tag
+// each output holds exactly the bytes the tag-free source gives and decodes to the same samples;
+// by size, the tag counts toward the part's size.
+void TestBatchFrames::tagsKept()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, album);
+    QFETCH(bool, cover);
+    QTemporaryDir dir;
+    const std::string plain = Fixture("frames/vbr_xing.mp3");
+    const QString taggedPath = dir.filePath(QStringLiteral("源.mp3"));
+    QVERIFY(PieceTagFixtures::Make(QString::fromStdString(plain), taggedPath, PieceTagFixtures::Kind(kind)));
+    const std::string tagged = taggedPath.toStdString();
+    const auto out = [&dir](const char *name) { return dir.filePath(QLatin1String(name)).toStdString(); };
+
+    RecordingSink sink;
+    FrameJobResult cutTagged;
+    FrameJobResult cutPlain;
+    QVERIFY(CFrameCut::Run({tagged, 100, 450, out("cut")}, sink, {}, &cutTagged));
+    QVERIFY(CFrameCut::Run({plain, 100, 450, out("plain")}, sink, {}, &cutPlain));
+    CheckTag(cutTagged.written.at(0), album, 0, 0, cover);
+    CheckSameAudio(cutTagged.written[0], cutPlain.written.at(0));
+    if (QTest::currentTestFailed())
+        return;
+
+    FrameSplitRequest byTime;
+    byTime.partHundredths = 250;
+    FrameJobResult partsTagged;
+    FrameJobResult partsPlain;
+    QVERIFY(CFrameSplit::Run({tagged}, out("parts"), byTime, sink, {}, &partsTagged));
+    QVERIFY(CFrameSplit::Run({plain}, out("plainparts"), byTime, sink, {}, &partsPlain));
+    QCOMPARE(partsTagged.written.size(), size_t(3));
+    QCOMPARE(partsPlain.written.size(), size_t(3));
+    for (int n = 1; n <= 3; ++n) {
+        CheckTag(partsTagged.written[size_t(n - 1)], album, n, 3, cover);
+        CheckSameAudio(partsTagged.written[size_t(n - 1)], partsPlain.written[size_t(n - 1)]);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // By size: no part's file is larger than asked, tag included.
+    CMp3File mp3(tagged);
+    mp3.Scan();
+    const CFrameTimeline timeline(mp3);
+    FrameSplitRequest bySize;
+    bySize.mode = FrameSplitRequest::Mode::PartBytes;
+    bySize.partBytes = 20000;
+    FrameJobResult sized;
+    QVERIFY(CFrameSplit::Run({tagged}, out("sized"), bySize, sink, {}, &sized));
+    const CFramePieceWriter writer(timeline);
+    CFramePieceTag::Level level = CFramePieceTag::Level::None;
+    const auto ranges = CFrameSizeParts::Tagged(writer, CFramePieceTag::Of(tagged), bySize.partBytes, level);
+    QCOMPARE(level, CFramePieceTag::Level::Whole);
+    QCOMPARE(sized.written.size(), ranges.size());
+    QVERIFY(ranges.size() > 1);
+    for (size_t k = 0; k < ranges.size(); ++k) {
+        QVERIFY(QFileInfo(QString::fromStdString(sized.written[k])).size() <= bySize.partBytes);
+        CheckTag(sized.written[k], album, int(k + 1), int(ranges.size()), cover);
+        CheckPiece(timeline, ranges[k].first, ranges[k].second, sized.written[k]);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // The merge of the parts takes the first one's tag (no track number) and gives the source's
+    // frames back.
+    FrameJobResult merged;
+    QVERIFY(CFrameMerge::Run(partsTagged.written, out("merged"), sink, {}, &merged));
+    CheckTag(merged.written.at(0), album, 0, 0, cover);
+    CMp3File joined(merged.written[0]);
+    joined.Scan();
+    const CFrameTimeline whole(joined);
+    const std::vector<uint8_t> source = FrameBytes(timeline, 0, timeline.Count());
+    const std::vector<uint8_t> back = FrameBytes(whole, 0, whole.Count());
+    QVERIFY(back.size() <= source.size() && source.size() - back.size() < 4 * 1441);
+    QVERIFY(std::equal(back.begin(), back.end(), source.begin()));
 }
 
 QTEST_GUILESS_MAIN(TestBatchFrames)

@@ -520,15 +520,15 @@ private slots:
         QVERIFY(run.out.contains(QStringLiteral("MPEG-1 Layer III")));
     }
 
-    // --tags source gives every piece the source's ID3v1 tag (genre 0), as the wizard's mode 1.
+    // --tags source gives every piece the source's ID3v1 tag (its own genre byte kept), as the
+    // wizard's mode 1.
     void sourceTags()
     {
         Copy(kGbk, "tagged.mp3");
         QCOMPARE(Cli({"split", "tagged.mp3", "--parts", "2", "--tags", "source", "-q"}).exit, 0);
         QFile source(At("tagged.mp3"));
         QVERIFY(source.open(QIODevice::ReadOnly));
-        QByteArray expected = source.readAll().right(128);
-        expected[127] = 0;
+        const QByteArray expected = source.readAll().right(128);
         for (int k = 0; k < 2; ++k) {
             QFile piece(At(QStringLiteral("tagged.mp3.%1.MP3").arg(k)));
             QVERIFY(piece.open(QIODevice::ReadOnly));

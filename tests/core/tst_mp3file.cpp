@@ -240,7 +240,7 @@ void Mp3FileTest::id3v1()
     uint8_t out[128];
     QCOMPARE(tag->Serialize(out), 128);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), 127), block.left(127));
-    QCOMPARE(int(out[127]), 0);
+    QCOMPARE(int(out[127]), 17); // the source's own genre byte (Rock) is kept
 
     // Asked again, the reader sees the file as it is now.
     {

@@ -161,6 +161,7 @@ void EndToEndTest::wizardFromTheMainWindow()
         QByteArray tag(128, '\0');
         tag.replace(0, 3, "TAG");
         tag.replace(3, title.size(), title);
+        tag[127] = char(255); // no genre (0 would show as "Blues")
         return tag; // no year typed: the year stays empty
     };
     // Tokens artist, title, album with only the title typed: "<title>_".

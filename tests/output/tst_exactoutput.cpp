@@ -304,6 +304,7 @@ void ExactOutputTest::saverFallsBackWithNoteAndTag()
     QVERIFY(saver.Failures().empty());
     QByteArray tag(128, '\0');
     tag.replace(0, 3, "TAG");
+    tag[127] = char(255); // no genre (0 would show as "Blues")
     QCOMPARE(fixtures::Read(saver.Paths()[0]), layer1.mid(0, 5 * 32) + tag);
     QCOMPARE(fixtures::Read(saver.Paths()[1]), layer1.mid(5 * 32, 5 * 32) + tag);
     QCOMPARE(saver.Notes().size(), 1);

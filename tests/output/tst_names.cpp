@@ -264,11 +264,11 @@ void NamesTest::jobDefaults()
 
 void NamesTest::tagTextsRoundTrip()
 {
-    // Texts are cut at their field's width in GBK bytes; genre stays 0; "TAG" only on request.
+    // Texts are cut at their field's width in GBK bytes; no genre; "TAG" only on request.
     const CSegmentTag::Texts texts{"标题一", QString(40, 'a'), "专辑", "20051", "出品"};
     const SegmentRecord::TagImage tag = CSegmentTag::Build(texts, false);
     QCOMPARE(tag[0], uint8_t(0));
-    QCOMPARE(tag[127], uint8_t(0));
+    QCOMPARE(tag[127], uint8_t(255)); // none (0 would show as "Blues")
     const CSegmentTag::Texts back = CSegmentTag::Read(tag);
     QCOMPARE(back.title, texts.title);
     QCOMPARE(back.artist, QString(30, 'a'));
@@ -319,9 +319,8 @@ void NamesTest::sourceTagImage()
     CMp3File withTag(QFile::encodeName(tagged).toStdString());
     const std::optional<SegmentRecord::TagImage> image = CSegmentTag::FromSource(&withTag);
     QVERIFY(image.has_value());
-    // The source's bytes as stored, "TAG" in front, genre 0.
-    QByteArray expected = tag;
-    expected[127] = 0;
+    // The source's bytes as stored, "TAG" in front, its own genre byte kept.
+    const QByteArray expected = tag;
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(image->data()), 128), expected);
     QCOMPARE(CSegmentTag::Read(*image).title, QString("歌 title"));
 

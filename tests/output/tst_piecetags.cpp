@@ -118,6 +118,7 @@ void PieceTagsOutputTest::wizardPieces()
         raw.seek(raw.size() - 128);
         const QByteArray v1 = raw.read(128);
         QVERIFY(v1.startsWith("TAG"));
+        QCOMPARE(uint8_t(v1.at(127)), uint8_t(255)); // no genre byte, never 0 ("Blues")
         if (k == 0)
             QCOMPARE(GbkCodec::ToUnicode(v1.mid(3, 30)), kLongTitle.left(15));
     }

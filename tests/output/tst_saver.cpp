@@ -102,12 +102,12 @@ void SaverTest::layoutByTagMode_data()
 
     QByteArray untouched(128, '\0');
     untouched.replace(0, 3, "TAG");
+    untouched[127] = char(255); // no genre (0 would show as "Blues")
     QTest::newRow("0, untouched tag image") << 0 << QByteArray() << false << untouched;
     QTest::newRow("0, edited tag image") << 0 << QByteArray() << true << QByteArray("edited");
     const QByteArray source = fixtures::Id3v1("Src Title", "Src Artist", 17);
-    QByteArray copied = source;
-    copied[127] = 0;
-    QTest::newRow("1, source genre 17 copied as 0") << 1 << source << false << copied;
+    // The source's own genre byte is kept in the copy.
+    QTest::newRow("1, source genre 17 kept") << 1 << source << false << source;
     QTest::newRow("1, source without tag") << 1 << QByteArray() << false << QByteArray();
     QTest::newRow("2, no tag") << 2 << source << true << QByteArray();
 }
@@ -138,6 +138,8 @@ void SaverTest::layoutByTagMode()
     const QByteArray first = fixtures::Read(paths[0]);
     const QByteArray second = fixtures::Read(paths[1]);
     QByteArray tag = expectedTag == "edited" ? TagWithMarker(job.segments[0].tag) : expectedTag;
+    if (expectedTag == "edited")
+        tag[127] = char(255); // the image's genre byte 0 is written as none (0 shows as "Blues")
     QCOMPARE(first.size(), 10 * kFrameSize + tag.size());
     QCOMPARE(first.left(10 * kFrameSize) + second.left(10 * kFrameSize), fixtures::Frames(0, 20));
     QCOMPARE(first.mid(10 * kFrameSize), tag);
@@ -215,6 +217,7 @@ void SaverTest::cancelDuringSecondOfThree()
     const std::vector<QString> paths = saver.Paths();
     QByteArray emptyTag(128, '\0');
     emptyTag.replace(0, 3, "TAG");
+    emptyTag[127] = char(255); // no genre (0 would show as "Blues")
     QCOMPARE(fixtures::Read(paths[0]), fixtures::Frames(0, 10) + emptyTag);
     if (keepIncomplete) {
         // The frame in progress is written, then the tag; nothing more.

@@ -321,8 +321,10 @@ void WizardTest::page3Tags()
     QCOMPARE(Field(m_job->segments[0], 3, 3), QByteArray("T0\0", 3));
     QCOMPARE(Field(m_job->segments[0], 93, 4), QByteArray(4, '\0'));
     QCOMPARE(Field(m_job->segments[0], 0, 3), QByteArray(3, '\0'));
-    QVERIFY(std::all_of(m_job->segments[1].tag.begin(), m_job->segments[1].tag.end(),
+    // Untouched: zero bytes, and genre 255, none (0 would show as "Blues").
+    QVERIFY(std::all_of(m_job->segments[1].tag.begin(), m_job->segments[1].tag.end() - 1,
                         [](uint8_t b) { return b == 0; }));
+    QCOMPARE(m_job->segments[1].tag[127], uint8_t(255));
     // Another row shows its own values; coming back shows the typed ones.
     list->setCurrentItem(list->topLevelItem(1));
     QCOMPARE(title->text(), QString());
@@ -370,7 +372,7 @@ void WizardTest::page3YearAndSetAll()
         QCOMPARE(Field(segment, 0, 6), QByteArray("TAGAll"));
         QCOMPARE(Field(segment, 33, 4), QByteArray("Art\0", 4));
         QCOMPARE(Field(segment, 93, 4), QByteArray("05\0\0", 4));
-        QCOMPARE(segment.tag[127], uint8_t(0));
+        QCOMPARE(segment.tag[127], uint8_t(255)); // no genre (0 would show as "Blues")
     }
     QCOMPARE(Control<QLineEdit>(page, IDC_WIZ_TAG_TITLE)->text(), QString("All"));
     QCOMPARE(year->text(), QString("5"));
@@ -583,6 +585,7 @@ void WizardTest::runToTheEnd()
 
     QByteArray tag(128, '\0');
     tag.replace(0, 3, "TAG");
+    tag[127] = char(255); // no genre (0 would show as "Blues")
     const QString out = m_dir->filePath("out") + QDir::separator();
     QCOMPARE(fixtures::Read(out + "song.mp3.0.MP3"), fixtures::Frames(0, 10) + tag);
     QVERIFY(!QFileInfo::exists(out + "song.mp3.1.MP3"));

@@ -58,7 +58,7 @@ void TagsTest::recordLayout()
     QCOMPARE(b.mid(63, 3), QByteArray("Al\0", 3));
     QCOMPARE(b.mid(93, 4), QByteArray("2024"));
     QCOMPARE(b.mid(97, 2), QByteArray("C\0", 2));
-    QCOMPARE(r.Genre(), 0);
+    QCOMPARE(r.Genre(), 255); // no genre (0 would show as "Blues")
     QVERIFY(!r.HasMarker());
     r.SetMarker();
     QVERIFY(r.HasMarker());
@@ -106,7 +106,9 @@ void TagsTest::policy_data()
     segment.replace(3, 5, "Piece");
     QByteArray segmentTagged = segment;
     segmentTagged.replace(0, 3, "TAG");
-    QByteArray source = QByteArray("TAG") + QByteArray(124, 's') + QByteArray(1, '\0');
+    segmentTagged[127] = char(255); // genre byte 0 of an image is no genre (0 shows as "Blues")
+    // A copy of the source's tag keeps its own genre byte (17, Rock).
+    QByteArray source = QByteArray("TAG") + QByteArray(124, 's') + QByteArray(1, '\x11');
 
     QTest::newRow("0: segment tag with marker") << 0 << true << segmentTagged << false;
     QTest::newRow("1: copy of the source tag") << 1 << true << source << true;
@@ -132,17 +134,22 @@ void TagsTest::policy()
             return false;
         std::memcpy(out, "TAG", 3);
         std::memset(out + 3, 's', 124);
-        out[127] = 0;
+        out[127] = 17;
         return true;
     });
     QCOMPARE(bytes, expected);
     QCOMPARE(asked, sourceAsked);
     QCOMPARE(type.ShowsTagPage(), mode == 0);
 
-    // An untouched segment tag in mode 0: "TAG" and 125 zero bytes.
+    // An untouched segment tag in mode 0: "TAG", 124 zero bytes and genre 255 (none, not "Blues").
     if (mode == 0) {
         const uint8_t zero[128] = {};
-        QCOMPARE(type.BytesAfterSegment(zero, {}), QByteArray("TAG") + QByteArray(125, '\0'));
+        QCOMPARE(type.BytesAfterSegment(zero, {}),
+                 QByteArray("TAG") + QByteArray(124, '\0') + QByteArray(1, char(255)));
+        // A genre the image names is kept.
+        uint8_t rock[128] = {};
+        rock[127] = 17;
+        QCOMPARE(type.BytesAfterSegment(rock, {}).at(127), char(17));
     }
 }
 
