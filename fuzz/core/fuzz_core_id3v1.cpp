@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reads the ID3v1 block of arbitrary bytes and checks that serialising gives back the block's
-// first 127 bytes with genre 0.
+// Reads the ID3v1 block of arbitrary bytes and checks that serialising gives the block back
+// whole, its genre byte included.
 #include "CId3v1Tag.h"
 #include "CMp3File.h"
 #include "FuzzFile.h"
@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort();
     if (tag) {
         uint8_t out[128];
-        if (tag->Serialize(out) != 128 || std::memcmp(out, data + size - 128, 127) != 0
-            || out[127] != 0)
+        if (tag->Serialize(out) != 128 || std::memcmp(out, data + size - 128, 128) != 0)
             std::abort();
     }
     return 0;
