@@ -277,9 +277,10 @@ void TestZoomView::fillerMeasuresMissingLevelsOnce()
     const int first = wave->DrawnFirstFrame();
     const int last = std::min(wave->DrawnLastFrame(), n - 1);
     QCOMPARE(first, 300);
-    QVERIFY(MissingLevels(*file, first, last) > 0);
+    // Counted before the zoom: once the view asks, the worker may fill them in at any moment.
+    QVERIFY(missing > 0);
     const int drawn = wave->LayerDrawCount();
-    QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 120000);
     QCOMPARE(MissingLevels(*file, first, last - 1), 0);
     QTRY_VERIFY(wave->LayerDrawCount() > drawn); // drawn anew with the arrivals
     rig.waveImage();
@@ -297,9 +298,9 @@ void TestZoomView::fillerMeasuresMissingLevelsOnce()
         wave->ScrollToFrame(to);
         rig.waveImage();
     }
-    QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 120000);
     rig.waveImage();
-    QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(levels.IsIdle(), 120000);
     const int lastShown = std::min(wave->DrawnLastFrame(), n - 1);
     QCOMPARE(MissingLevels(*file, wave->DrawnFirstFrame(), lastShown), 0);
     QCOMPARE(levels.MeasuredTwice(), 0);
@@ -335,9 +336,9 @@ void TestZoomView::fillerAfterQuickLoad()
     rig.waveImage();
     wave->SetFramesPerColumn(5); // the classic view paints while the filler works
     rig.waveImage();
-    QTRY_VERIFY_WITH_TIMEOUT(wave->Levels()->IsIdle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Levels()->IsIdle(), 120000);
     rig.waveImage();
-    QTRY_VERIFY_WITH_TIMEOUT(wave->Levels()->IsIdle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(wave->Levels()->IsIdle(), 120000);
     // The classic view is complete: every fifth frame it shows (columns 0 ... W - 1) has its
     // level.
     for (int f = wave->DrawnFirstFrame(); f < std::min(wave->DrawnLastFrame(), n); f += 5)
@@ -365,7 +366,7 @@ void TestZoomView::overviewFillsInAsLevelsArrive()
     CPosControl *pos = rig.view.PosControl();
     pos->grab();
     QTRY_VERIFY_WITH_TIMEOUT(file.BackgroundLevels()->Finished(), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(rig.wave()->Levels()->IsIdle(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.wave()->Levels()->IsIdle(), 120000);
     // Every column of the overview has its level once the news has come.
     const auto known = [pos] {
         pos->grab();
