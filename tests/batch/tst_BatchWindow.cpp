@@ -32,6 +32,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 
 class UrlCatcher final : public QObject
@@ -644,7 +647,13 @@ int main(int argc, char *argv[])
     CBatchSettings().SetFrameAccurate(false);
     TestBatchWindow test;
     QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
+    const int status = QTest::qExec(&test, argc, argv);
+    // Ends without the exit handlers: Qt Multimedia's sound engine (used by the preview player)
+    // is a global whose teardown at exit races libpulse's own thread and can abort the process
+    // after every test has passed.
+    config.remove();
+    std::fflush(nullptr);
+    std::_Exit(status);
 }
 
 #include "tst_BatchWindow.moc"
